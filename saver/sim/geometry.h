@@ -1,0 +1,42 @@
+// The arena rectangle, its grid of 16-pixel cells and the small geometric
+// primitives every rule rests on.
+#pragma once
+#include <cstdint>
+
+struct ArenaRect {
+    int32_t left, top, right, bottom;
+};
+
+// Measured once from the saver window's client rectangle; zero until then.
+extern ArenaRect Arena;
+extern int32_t GridCols;
+extern int32_t GridRows;
+
+// Sets Arena, GridCols and GridRows from a client rectangle.
+void MeasureArena(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+struct Position {
+    int32_t x, y;
+};
+
+// Centre of the 16-pixel cell that holds v: (v / 16) * 16 + 8, truncating.
+int32_t SnapToCell(int32_t v);
+bool RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1,
+                  int32_t x2, int32_t y2, int32_t w2, int32_t h2);
+
+// Every record starts with x, y, size; the first operand is that record's
+// square, the second a square of side s centred on (px, py).
+template <typename Record>
+bool SquaresOverlap(const Record& e, int32_t px, int32_t py, int32_t s) {
+    return RectsOverlap(e.x - e.size / 2, e.y - e.size / 2, e.size, e.size,
+                        px - s / 2, py - s / 2, s, s);
+}
+
+// b + (a - b) / 2 per axis: an odd difference lands on b's side.
+template <typename A, typename B>
+Position Midpoint(const A& a, const B& b) {
+    return Position{b.x + (a.x - b.x) / 2, b.y + (a.y - b.y) / 2};
+}
+
+// Skin of a new player among the enabled skins: one draw.
+int32_t PickSkin();

@@ -1,0 +1,93 @@
+// The whole state of the arena: four singly linked lists of heap records,
+// newest first, with the counters the status panel shows.
+#pragma once
+#include <cstdint>
+
+// Every record begins with x, y, size, next so the overlap tests and cell
+// lookups take any of them.
+struct Player {
+    int32_t x, y;
+    int32_t size;  // 23
+    Player* next;
+    int32_t skin;
+    int32_t frameBase;  // 0 down, 3 right, 6 left, 9 up, 12..19 dying
+    int32_t walkPhase;  // 0 standing, 1 and 2 stepping
+    int32_t walkTimer;
+    int32_t dx, dy;
+    int32_t stepsLeft;  // while dying: ticks on the current death frame
+    int32_t power;      // range of the bombs this player drops
+    int32_t fertileAt;
+    bool dying;
+};
+
+struct Bomb {
+    int32_t x, y;
+    int32_t size;  // 16
+    Bomb* next;
+    int32_t frame;
+    int32_t frameTimer;
+    int32_t range;
+    int32_t explodeAt;
+};
+
+struct Flame {
+    int32_t x, y;
+    int32_t size;  // 16
+    Flame* next;
+    int32_t shapeBase;  // FlameShape * 4
+    int32_t step;       // fading step 0 .. 3
+    int32_t stepTimer;
+    bool expired;
+};
+
+struct Wall {
+    int32_t x, y;
+    int32_t size;  // 16
+    Wall* next;
+    int32_t frame;  // 2 intact, 3 .. 8 crumbling
+    int32_t frameTimer;
+    int32_t crumbleAt;
+    bool crumbling;
+};
+
+enum FlameShape : int32_t {
+    EndUp = 0,
+    EndRight = 1,
+    EndDown = 2,
+    EndLeft = 3,
+    Vertical = 4,
+    Horizontal = 5,
+    Centre = 6,
+};
+
+struct WorldState {
+    Player* players;
+    Bomb* bombs;
+    Wall* walls;
+    Flame* flames;
+    int32_t SimTime;
+    int32_t AliveBySkin[9];
+    int32_t DeathsBySkin[9];
+    int32_t TotalAlive;
+    int32_t TotalDeaths;
+    int32_t StartTime;
+};
+
+extern WorldState World;
+
+Player* SpawnPlayer(int32_t skin);
+Bomb* SpawnBomb();
+Flame* SpawnFlame();
+Wall* SpawnWall();
+
+Bomb* FindBombAt(int32_t x, int32_t y);
+Wall* FindWallAt(int32_t x, int32_t y);
+Flame* FindFlameAt(int32_t x, int32_t y);
+bool IsFreeOfWalls(int32_t x, int32_t y);
+bool IsCellEmpty(int32_t x, int32_t y);
+
+void ResetWorld();
+void SimulateTick();
+void ExplodeBomb(Bomb* bomb);
+bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape);
+void ResolveEncounters(Player* p);
