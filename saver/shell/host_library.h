@@ -1,0 +1,20 @@
+// The screen-saver host library: process entry, command line, saver window
+// class and message loop. The saver supplies the three callbacks below and
+// reads the two globals.
+#pragma once
+#include <windows.h>
+
+extern HINSTANCE hMainInstance;  // set first at start-up
+extern BOOL fChildPreview;       // nonzero in preview mode, valid from WM_CREATE on
+
+// Supplied by the saver.
+LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI RegisterDialogClasses(HANDLE instance);
+
+// Default processing of the saver window: ends a full-screen saver on input.
+LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Resource ids the library relies on.
+constexpr int DLG_SCRNSAVECONFIGURE = 2003;
+constexpr int IDS_DESCRIPTION = 1;
