@@ -2,6 +2,7 @@
 // newest first, with the counters the status panel shows.
 #pragma once
 #include <cstdint>
+#include <climits>
 
 // Every record begins with x, y, size, next so the overlap tests and cell
 // lookups take any of them.
@@ -74,6 +75,22 @@ struct WorldState {
 };
 
 extern WorldState World;
+
+// Allocation of the World's records. Every Spawn operation asks the gate first
+// (when one is set) so that tests can make any single allocation fail the way
+// an exhausted heap would.
+enum class RecordKind { Player, Bomb, Flame, Wall };
+extern bool (*RecordAllocationGate)(RecordKind kind);
+
+// SimTime would overflow after about 497 days at 50 ticks a second. When it
+// reaches SimTimeRebaseAt, SimulateTick moves SimTime and every absolute timing
+// field (fertileAt, explodeAt, crumbleAt) down by SimTimeRebaseBy, which keeps
+// every comparison and difference the rules make. A field already further in
+// the past than SimTimeRebaseBy is pulled up to that distance first: it is due
+// and stays due, and it can never underflow.
+constexpr int32_t SimTimeRebaseAt = INT32_MAX - (1 << 24);
+constexpr int32_t SimTimeRebaseBy = 1 << 30;
+void RebaseSimTime();
 
 Player* SpawnPlayer(int32_t skin);
 Bomb* SpawnBomb();

@@ -1,0 +1,7 @@
+// The breeding chance of two meeting players of one skin, in units of
+// 1/10000: larger when the skin has fewer players than its even share.
+#pragma once
+#include <cstdint>
+
+// Within 1 .. 10000; a chance of 10000 makes every meeting fertile.
+int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount, int32_t skinAlive);

@@ -1,0 +1,3 @@
+#include "sim/random.h"
+
+GameRandomGenerator GameRandom;

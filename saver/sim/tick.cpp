@@ -1,0 +1,245 @@
+// One tick of the World: the player, bomb, flame and wall passes and the
+// auto-restart rule. Each pass walks its list once from the head, keeping the
+// previous survivor so that a record can be unlinked in the middle of it.
+#include "shell/settings.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+#include "sim/world.h"
+
+namespace {
+
+// The link that points at the current record: the previous survivor's next,
+// or the list head when there is none.
+template <typename Record>
+Record*& LinkTo(Record*& head, Record* previous) {
+    return previous != nullptr ? previous->next : head;
+}
+
+void ChooseDirection(Player* p) {
+    p->dx = 1 - GameRandom.Next() % 3;
+    p->dy = 1 - GameRandom.Next() % 3;
+    p->stepsLeft = GameRandom.Next() % 250;
+    if (p->dx == 0 && p->dy == 0 && p->walkPhase != 0) {
+        p->walkPhase = 0;
+        p->walkTimer = 0;
+    }
+    if (p->dx > 0) {
+        p->frameBase = 3;
+    } else if (p->dx < 0) {
+        p->frameBase = 6;
+    } else if (p->dy > 0) {
+        p->frameBase = 0;
+    } else if (p->dy < 0) {
+        p->frameBase = 9;
+    }
+}
+
+void StepPlayer(Player* p) {
+    int32_t nx = p->x + p->dx;
+    int32_t ny = p->y + p->dy;
+    bool blocked = nx < Arena.left + p->size || nx > Arena.right - p->size ||
+                   ny < Arena.top + p->size || ny > Arena.bottom - p->size ||
+                   !IsFreeOfWalls(nx, ny);
+    if (blocked) {
+        p->dx = 0;
+        p->dy = 0;
+        p->stepsLeft = 0;
+        p->walkPhase = 0;
+        p->walkTimer = 0;
+    } else {
+        p->x = nx;
+        p->y = ny;
+        p->stepsLeft -= 1;
+    }
+    if (p->dx == 0 && p->dy == 0) return;
+    if (p->walkPhase == 0) {
+        p->walkPhase = 1;
+    } else {
+        p->walkTimer += 1;
+        if (p->walkTimer >= 10) {
+            p->walkPhase = p->walkPhase == 1 ? 2 : 1;
+            p->walkTimer = 0;
+        }
+    }
+}
+
+// A random walk of walls from the dead player's cell, one cell up, down, left
+// or right per step, ending at the arena's edge or at a cell that is not empty.
+void LeaveWallCluster(int32_t x, int32_t y) {
+    if (GameRandom.Next() % 100 >= Settings.WallSpawn) return;
+    int32_t cells = GameRandom.Next() % 64 + 1;
+    if (!IsCellEmpty(x, y)) return;
+    for (;;) {
+        Wall* w = SpawnWall();
+        if (w != nullptr) {
+            w->x = SnapToCell(x);
+            w->y = SnapToCell(y);
+        }
+        cells -= 1;
+        if (cells == 0) return;
+        int32_t d = GameRandom.Next() % 2 == 1 ? 16 : -16;
+        if (GameRandom.Next() % 2 == 1) {
+            x += d;
+        } else {
+            y += d;
+        }
+        if (x < 0 || y < 0 || x > Arena.right || y > Arena.bottom) return;
+        if (!IsCellEmpty(x, y)) return;
+    }
+}
+
+// p is already unlinked.
+void RemoveDeadPlayer(Player* p) {
+    World.TotalDeaths += 1;
+    World.DeathsBySkin[p->skin] += 1;
+    World.AliveBySkin[p->skin] -= 1;
+    int32_t x = p->x;
+    int32_t y = p->y;
+    delete p;
+    World.TotalAlive -= 1;
+    LeaveWallCluster(x, y);
+}
+
+// Returns true when the death animation has ended and p must be removed.
+bool AdvanceDeath(Player* p) {
+    p->stepsLeft += 1;
+    if (p->stepsLeft <= 12) return false;
+    if (p->frameBase > 18) return true;
+    p->frameBase += 1;
+    p->stepsLeft = 0;
+    return false;
+}
+
+void PlayerPass() {
+    Player* previous = nullptr;
+    Player* p = World.players;
+    while (p != nullptr) {
+        if (p->dying) {
+            if (AdvanceDeath(p)) {
+                Player* successor = p->next;
+                LinkTo(World.players, previous) = successor;
+                RemoveDeadPlayer(p);
+                p = successor;
+                continue;
+            }
+        } else if (p->stepsLeft == 0) {
+            ChooseDirection(p);
+        } else {
+            StepPlayer(p);
+        }
+        if (!p->dying) ResolveEncounters(p);
+        previous = p;
+        p = p->next;
+    }
+}
+
+void BombPass() {
+    Bomb* previous = nullptr;
+    Bomb* b = World.bombs;
+    while (b != nullptr) {
+        if (World.SimTime >= b->explodeAt) {
+            ExplodeBomb(b);
+            Bomb* successor = b->next;
+            LinkTo(World.bombs, previous) = successor;
+            delete b;
+            b = successor;
+            continue;
+        }
+        b->frameTimer += 1;
+        if (b->frameTimer >= 10) {
+            b->frameTimer = 0;
+            b->frame = b->frame >= 2 ? 0 : b->frame + 1;
+        }
+        previous = b;
+        b = b->next;
+    }
+}
+
+void FlamePass() {
+    Flame* previous = nullptr;
+    Flame* f = World.flames;
+    while (f != nullptr) {
+        bool done = f->expired;
+        if (!done) {
+            f->stepTimer += 1;
+            if (f->stepTimer > 6) {
+                if (f->step >= 3) {
+                    done = true;
+                } else {
+                    f->step += 1;
+                    f->stepTimer = 0;
+                }
+            }
+        }
+        if (done) {
+            Flame* successor = f->next;
+            LinkTo(World.flames, previous) = successor;
+            delete f;
+            f = successor;
+            continue;
+        }
+        previous = f;
+        f = f->next;
+    }
+}
+
+void WallPass() {
+    Wall* previous = nullptr;
+    Wall* w = World.walls;
+    while (w != nullptr) {
+        if (w->crumbling) {
+            w->frameTimer += 1;
+            if (w->frameTimer > 6) {
+                if (w->frame > 7) {
+                    Wall* successor = w->next;
+                    LinkTo(World.walls, previous) = successor;
+                    delete w;
+                    w = successor;
+                    continue;
+                }
+                w->frame += 1;
+                w->frameTimer = 0;
+            }
+        } else if (World.SimTime >= w->crumbleAt) {
+            w->frameTimer = 0;
+            w->crumbling = true;
+        }
+        previous = w;
+        w = w->next;
+    }
+}
+
+void AutoRestart() {
+    if (Settings.DoRestart == 0) return;
+    int32_t skinsAlive = 0;
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+        if (World.AliveBySkin[skin] != 0) skinsAlive += 1;
+    }
+    if (skinsAlive < 2) ResetWorld();
+}
+
+// Moves a timing field down with SimTime; see SimTimeRebaseBy.
+void RebaseField(int32_t& field) {
+    int32_t oldest = World.SimTime - SimTimeRebaseBy;
+    if (field < oldest) field = oldest;
+    field -= SimTimeRebaseBy;
+}
+
+}  // namespace
+
+void RebaseSimTime() {
+    for (Player* p = World.players; p != nullptr; p = p->next) RebaseField(p->fertileAt);
+    for (Bomb* b = World.bombs; b != nullptr; b = b->next) RebaseField(b->explodeAt);
+    for (Wall* w = World.walls; w != nullptr; w = w->next) RebaseField(w->crumbleAt);
+    World.SimTime -= SimTimeRebaseBy;
+}
+
+void SimulateTick() {
+    if (World.SimTime >= SimTimeRebaseAt) RebaseSimTime();
+    World.SimTime += 1;
+    PlayerPass();
+    BombPass();
+    FlamePass();
+    WallPass();
+    AutoRestart();
+}
