@@ -15,6 +15,13 @@ BOOL WINAPI RegisterDialogClasses(HANDLE instance);
 // Default processing of the saver window: ends a full-screen saver on input.
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Entry points of the library itself. RunScreenSaver is the whole process
+// after the instance is known: it picks the mode from the command line, runs
+// it and returns the exit code. CreatePreviewWindow makes the preview child of
+// `parent`, filling its client area (also used to host a preview in-process).
+int RunScreenSaver(const char* commandLine);
+HWND CreatePreviewWindow(HWND parent);
+
 // Resource ids the library relies on.
 constexpr int DLG_SCRNSAVECONFIGURE = 2003;
 constexpr int IDS_DESCRIPTION = 1;

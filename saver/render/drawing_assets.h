@@ -1,0 +1,29 @@
+// The sheets, the preview picture and the three fonts everything on screen is
+// drawn from. One process-wide set owned by the saver window.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+struct DrawingAssetSet {
+    HBITMAP PlayerSheet;     // 9 skins x 20 columns of 24 x 24 cells, key magenta
+    HBITMAP BombSheet;       // 3 frames of 16 x 16, key magenta
+    HBITMAP IconStrip;       // 2 images of 16 x 16; loaded, never drawn
+    HBITMAP WallSheet;       // 9 frames of 16 x 16, key magenta
+    HBITMAP FlameSheet;      // 28 frames of 16 x 16, key magenta
+    HBITMAP PreviewPicture;  // preview mode only
+    HFONT LargeBoldFont;     // living counts
+    HFONT SmallFont;         // death counts, status text
+    HFONT SmallBoldFont;     // status highlights
+    int32_t previewWidth;
+    int32_t previewHeight;
+};
+
+extern DrawingAssetSet DrawingAssets;
+
+constexpr COLORREF SpriteKeyColour = RGB(255, 0, 255);
+
+// Preview mode loads the preview picture alone; full screen the fonts and sheets.
+void LoadDrawingAssets(BOOL previewMode);
+// Deletes every handle that exists and leaves the set empty.
+void FreeDrawingAssets();

@@ -1,0 +1,7 @@
+// One whole frame of the full-screen saver: the arena with every record of the
+// World and the translucent info panel over it, composed off screen and put on
+// the window in one copy.
+#pragma once
+#include <windows.h>
+
+void RenderFrame(HWND window, HDC dc);
