@@ -1,0 +1,64 @@
+// Drives the real zorbek.scr under Wine: starts it, finds its window, reads
+// the screen, sends input, and prepares the settings file and the address log.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A copy of the screen (or of one rectangle of it), 0x00RRGGBB per pixel.
+struct Screenshot {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[(y - top) * width + (x - left)]; }
+};
+
+Screenshot CaptureScreen(int left, int top, int width, int height);
+Screenshot CaptureWholeScreen();
+
+constexpr uint32_t Rgb(int r, int g, int b) {
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
+           static_cast<uint32_t>(b);
+}
+// Channels within `tolerance` of each other.
+bool Near(uint32_t a, uint32_t b, int tolerance = 2);
+
+// One run of the saver process.
+struct SaverProcess {
+    PROCESS_INFORMATION info{};
+    HWND window = nullptr;
+
+    ~SaverProcess();
+    bool Running() const;
+    // Waits for the process to end; false if it still runs after `seconds`.
+    bool WaitForExit(double seconds);
+    DWORD ExitCode() const;
+};
+
+// Starts zorbek.scr with `arguments` (e.g. "/s"). Returns false if it could
+// not be started.
+bool StartSaver(const std::string& arguments, SaverProcess* saver);
+// Waits for the process's top-level saver window; null if none comes.
+HWND WaitForSaverWindow(SaverProcess* saver, double seconds);
+// Waits until the full-screen saver has painted its first frames.
+void WaitForFirstFrames(const SaverProcess& saver);
+
+// Runs the calling thread's messages for `seconds`.
+void PumpMessages(double seconds);
+void Pause(double seconds);
+
+// zorbek.ini in the Windows directory: written key by key, removed after a test.
+void WriteSettingsFile(const std::vector<std::pair<std::string, std::string>>& values);
+void RemoveSettingsFile();
+
+// C:\zorbek-test\urls.log, where the test prefix's stand-in browser records
+// every address it is asked to open.
+void ClearAddressLog();
+// Waits until the log has at least `count` lines (or `seconds` pass) and returns them.
+std::vector<std::string> ReadAddressLog(size_t count, double seconds);
+
+// Input as a user gives it.
+void PressKey(WORD virtualKey);

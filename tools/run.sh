@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds zorbek.scr and starts it full screen under Wine on the current display;
+# it ends as a screen saver does, on a key, a click or a mouse move.
+# Without a display it runs the saver on a virtual one for a few seconds,
+# saves screenshots into a folder and prints where (ZORBEK_SHOTS overrides it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+tools/install-deps.sh
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target zorbek_scr
+saver="$root/build/win32/saver/zorbek.scr"
+
+# A prefix of the run's own, so that a user's Wine settings stay untouched;
+# zorbek.ini lands in its drive_c/windows.
+export WINEPREFIX="$root/build/win32/run-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+export WINEARCH=win64
+
+prepare_prefix() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "run: making the Wine prefix $WINEPREFIX (once, about 20 seconds)"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+}
+
+if [ -n "${DISPLAY:-}" ]; then
+  prepare_prefix
+  echo "run: zorbek.scr /s on $DISPLAY (Space, D, N; any other key or the mouse ends it)"
+  wine "$saver" /s
+  wineserver -w
+  exit 0
+fi
+
+shots=${ZORBEK_SHOTS:-$root/build/win32/screenshots}
+mkdir -p "$shots"
+display=""
+for n in $(seq 70 89); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "run: no free X display" >&2; exit 1; }
+Xvfb ":$display" -screen 0 "${ZORBEK_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$display"
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+prepare_prefix
+echo "run: no display; running zorbek.scr /s on the virtual display $DISPLAY"
+wine "$saver" /s &
+saver_pid=$!
+sleep 4
+for i in 1 2 3; do
+  import -window root "$shots/zorbek-$i.png"
+  sleep 3
+done
+# A mouse move ends the saver as it would end it for a user.
+xdotool mousemove 10 10 mousemove 200 200 >/dev/null 2>&1 || true
+wait "$saver_pid" 2>/dev/null || true
+echo "run: screenshots saved in $shots:"
+ls -1 "$shots"/zorbek-*.png
