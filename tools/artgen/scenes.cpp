@@ -1,0 +1,161 @@
+// The title pictures (preview still, installer picture) and the installer icon.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "art.h"
+
+namespace {
+
+// A chunky 5 x 7 face for the product name; '#' is a dot.
+struct Glyph {
+  char letter;
+  const char* rows[7];
+};
+const Glyph Glyphs[] = {
+    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    {'o', {".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},
+    {'r', {".....", ".....", "#.##.", "##..#", "#....", "#....", "#...."}},
+    {'b', {"#....", "#....", "####.", "#...#", "#...#", "#...#", "####."}},
+    {'e', {".....", ".....", ".###.", "#...#", "#####", "#....", ".####"}},
+    {'k', {"#....", "#....", "#..#.", "#.#..", "##...", "#.#..", "#..#."}},
+};
+
+const Glyph* FindGlyph(char letter) {
+  for (const Glyph& g : Glyphs)
+    if (g.letter == letter) return &g;
+  return nullptr;
+}
+
+void PaintScene(Canvas& dest, const Canvas& sprite, int x, int y) { Stamp(dest, sprite, x, y); }
+
+// A figure stands on a shiny floor: its picture mirrored below the feet, mixed into the floor.
+void Reflect(Canvas& dest, const Canvas& sprite, int x, int footY, Rgb floor, float strength) {
+  int bottom = sprite.height - 1;
+  while (bottom > 0) {
+    bool any = false;
+    for (int xx = 0; xx < sprite.width; ++xx) any = any || IsOpaque(sprite, xx, bottom);
+    if (any) break;
+    --bottom;
+  }
+  for (int yy = 0; yy <= bottom; ++yy)
+    for (int xx = 0; xx < sprite.width; ++xx) {
+      if (!IsOpaque(sprite, xx, bottom - yy)) continue;
+      const float fade = strength * std::max(0.0f, 1.0f - yy / (bottom * 0.8f));
+      if (fade <= 0.05f) continue;
+      const Rgb src = sprite.color[static_cast<size_t>(bottom - yy) * sprite.width + xx];
+      Plot(dest, x + xx, footY + 1 + yy, Mix(floor, src, std::round(fade * 4) / 4));
+    }
+}
+
+}  // namespace
+
+int TitleWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale - scale; }
+
+void DrawTitle(Canvas& canvas, const std::string& text, int x, int y, int scale, const Ramp& ramp) {
+  const int w = TitleWidth(text, scale) + 2, h = 7 * scale + 2;
+  Mask dots = MakeMask(w, h);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Glyph* g = FindGlyph(text[i]);
+    if (!g) continue;
+    for (int row = 0; row < 7; ++row)
+      for (int col = 0; col < 5; ++col)
+        if (g->rows[row][col] == '#')
+          for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx)
+              dots.on[static_cast<size_t>(1 + row * scale + dy) * w + 1 + static_cast<int>(i) * 6 * scale + col * scale + dx] = 1;
+  }
+  // Letters lit from the top: a bright upper band, a darker foot, a dark rim.
+  Canvas text_ = MakeCanvas(w, h);
+  for (int yy = 0; yy < h; ++yy)
+    for (int xx = 0; xx < w; ++xx) {
+      if (!InMask(dots, xx, yy)) continue;
+      const float t = (yy - 1) / float(7 * scale);
+      Rgb c = t < 0.3f ? ramp.light : (t < 0.62f ? ramp.mid : ramp.dark);
+      if (!InMask(dots, xx, yy - 1) || !InMask(dots, xx - 1, yy)) c = ramp.shine;
+      Plot(text_, xx, yy, c);
+    }
+  OutlineSilhouette(text_, ramp.outline);
+  Canvas shadow = text_;
+  for (size_t i = 0; i < shadow.color.size(); ++i) shadow.color[i] = Rgb{12, 8, 20};
+  Stamp(canvas, shadow, x - 1 + std::max(1, scale / 2), y - 1 + std::max(1, scale / 2));
+  Stamp(canvas, text_, x - 1, y - 1);
+}
+
+Canvas DrawPreviewPicture() {
+  Canvas c = MakeCanvas(150, 110);
+  FillCanvas(c, Black);
+  // The arena: a brick border row at the foot and a few walls.
+  for (int i = 0; i < 10; ++i) PaintScene(c, DrawWall(2), i * 16 - 5, 94);
+  PaintScene(c, DrawWall(2), 11, 78);
+  PaintScene(c, DrawWall(2), 123, 78);
+  PaintScene(c, DrawWall(5), 123, 62);
+  // An explosion: centre, arms and ends.
+  const int fx = 59, fy = 62;
+  PaintScene(c, DrawFlame(6, 0), fx, fy);
+  PaintScene(c, DrawFlame(5, 0), fx - 16, fy);
+  PaintScene(c, DrawFlame(3, 0), fx - 32, fy);
+  PaintScene(c, DrawFlame(5, 0), fx + 16, fy);
+  PaintScene(c, DrawFlame(1, 0), fx + 32, fy);
+  PaintScene(c, DrawFlame(0, 0), fx, fy - 16);
+  PaintScene(c, DrawFlame(2, 0), fx, fy + 16);
+  PaintScene(c, DrawBomb(2), 107, 78);
+  PaintScene(c, DrawFigure(0, 3), 4, 56);
+  PaintScene(c, DrawFigure(4, 6), 126, 40);
+  PaintScene(c, DrawFigure(7, 0), 90, 72);
+  PaintScene(c, DrawFigure(1, 13), 56, 58);
+  const Ramp gold{{60, 24, 10}, {214, 120, 24}, {250, 184, 40}, {255, 226, 90}, {255, 250, 200}};
+  DrawTitle(c, "Zorbek", (150 - TitleWidth("Zorbek", 4)) / 2, 6, 4, gold);
+  return c;
+}
+
+Canvas DrawInstallerPicture() {
+  const int w = 81, h = 225, floorY = 168;
+  Canvas c = MakeCanvas(w, h);
+  // Night sky in bands down to the horizon, with a few stars.
+  for (int y = 0; y < floorY; ++y) {
+    const float t = std::floor(y / float(floorY) * 10) / 10;
+    const Rgb sky = Mix({8, 10, 36}, {64, 34, 96}, t);
+    for (int x = 0; x < w; ++x) Plot(c, x, y, sky);
+  }
+  for (int i = 0; i < 26; ++i) {
+    const int x = static_cast<int>(Hash01(i, 1, 41) * w), y = static_cast<int>(Hash01(i, 2, 41) * (floorY - 30));
+    Plot(c, x, y, Hash01(i, 3, 41) < 0.3f ? Rgb{255, 255, 255} : Rgb{150, 150, 200});
+  }
+  // The grey floor grows lighter towards the horizon.
+  const Rgb floorFar{150, 152, 164}, floorNear{72, 74, 88};
+  for (int y = floorY; y < h; ++y) {
+    const float t = std::floor((y - floorY) / float(h - floorY) * 6) / 6;
+    const Rgb f = Mix(floorFar, floorNear, t);
+    for (int x = 0; x < w; ++x) Plot(c, x, y, f);
+  }
+  for (int x = 0; x < w; ++x) Plot(c, x, floorY, {196, 198, 210});
+  const Rgb reflectBase{110, 112, 126};
+
+  const Canvas big = Upscale(DrawFigure(0, 0), 2);
+  const Canvas horned = DrawFigure(3, 3), snowman = DrawFigure(6, 6);
+  // Back row first, standing a little further away on the floor.
+  PaintScene(c, horned, 2, floorY + 8 - 22);
+  Reflect(c, horned, 2, floorY + 8, reflectBase, 0.5f);
+  PaintScene(c, snowman, w - 25, floorY + 8 - 22);
+  Reflect(c, snowman, w - 25, floorY + 8, reflectBase, 0.5f);
+  PaintScene(c, big, (w - 46) / 2, floorY + 30 - 45);
+  Reflect(c, big, (w - 46) / 2, floorY + 30, reflectBase, 0.55f);
+
+  // A lit bomb and a burst hang over the scene.
+  Canvas bomb = Upscale(DrawBomb(2), 2);
+  PaintScene(c, bomb, 24, 64);
+  const Canvas burst = Upscale(DrawFlame(6, 0), 2);
+  PaintScene(c, burst, 8, 110);
+  PaintScene(c, DrawFlame(6, 1), 58, 36);
+  const Ramp gold{{60, 24, 10}, {214, 120, 24}, {250, 184, 40}, {255, 226, 90}, {255, 250, 200}};
+  DrawTitle(c, "Zorbek", (w - TitleWidth("Zorbek", 2)) / 2, 14, 2, gold);
+  return c;
+}
+
+Canvas DrawInstallerIcon(int size) {
+  Canvas c = MakeCanvas(size, size);
+  if (size >= 32) PaintBomb(c, 14.5f, 18.5f, 11.5f, 3);
+  else PaintBomb(c, 7.0f, 9.2f, 5.8f, 1);
+  return c;
+}
