@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   wine wine64 wine32:i386
   xvfb xauth x11-utils xdotool imagemagick
+  libx11-dev libxfixes-dev
 )
 
 SUDO=""
