@@ -63,6 +63,29 @@ Screenshot CaptureScreen(int left, int top, int width, int height) {
     return shot;
 }
 
+Screenshot BitmapPixels(int resourceId) {
+    HBITMAP picture = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resourceId));
+    BITMAP description{};
+    GetObjectA(picture, sizeof description, &description);
+    Screenshot shot;
+    shot.width = description.bmWidth;
+    shot.height = description.bmHeight;
+    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shot.width;
+    info.bmiHeader.biHeight = -shot.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, picture, 0, shot.height, shot.pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(picture);
+    for (uint32_t& pixel : shot.pixels) pixel &= 0xFFFFFF;
+    return shot;
+}
+
 Screenshot CaptureWholeScreen() {
     return CaptureScreen(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                          GetSystemMetrics(SM_CXVIRTUALSCREEN),

@@ -19,6 +19,10 @@ struct Screenshot {
 Screenshot CaptureScreen(int left, int top, int width, int height);
 Screenshot CaptureWholeScreen();
 
+// A bitmap resource of this test program (it carries the saver's resources),
+// with top = left = 0.
+Screenshot BitmapPixels(int resourceId);
+
 constexpr uint32_t Rgb(int r, int g, int b) {
     return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
            static_cast<uint32_t>(b);

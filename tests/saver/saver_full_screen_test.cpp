@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "resources/resource_ids.h"
 #include "saver_driver.h"
 #include "shell/addresses.h"
 
@@ -74,14 +75,6 @@ struct PanelView {
                 hits += InSomeShot(x, y, [&](uint32_t p) { return Near(p, colour); });
         return total ? static_cast<double>(hits) / total : 0;
     }
-    // Pixels of the rectangle that differ from the plain panel in every shot.
-    int DrawnPixels(int x0, int y0, int x1, int y1) const {
-        int count = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                count += InEveryShot(x, y, [](uint32_t p) { return !Near(p, PanelOverBlack, 6); });
-        return count;
-    }
     int PixelsNear(int x0, int y0, int x1, int y1, uint32_t colour) const {
         int count = 0;
         for (int y = y0; y < y1; ++y)
@@ -89,6 +82,81 @@ struct PanelView {
         return count;
     }
 };
+
+// A blended channel of the panel over the black arena.
+uint32_t OverBlack(uint32_t colour) {
+    auto channel = [&](int shift) { return ((colour >> shift) & 0xFF) * 160 / 255; };
+    return (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+// The expected picture of `icons` skin icons drawn in order onto the dark
+// grey panel, each `step` pixels right of the one before, magenta transparent,
+// as it reaches the screen over black. Read from the saver's own player sheet.
+Screenshot ExpectedIcons(const std::vector<int>& skins, int step) {
+    static const Screenshot sheet = BitmapPixels(IDB_PLAYER_SHEET);
+    Screenshot expected;
+    expected.width = step * (static_cast<int>(skins.size()) - 1) + 23;
+    expected.height = 23;
+    expected.pixels.assign(static_cast<size_t>(expected.width) * 23, Rgb(64, 64, 64));
+    for (size_t k = 0; k < skins.size(); ++k)
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 23; ++x) {
+                uint32_t pixel = sheet.At(x, skins[k] * 24 + y);
+                if (pixel != Rgb(255, 0, 255))
+                    expected.pixels[y * expected.width + step * static_cast<int>(k) + x] = pixel;
+            }
+    for (uint32_t& pixel : expected.pixels) pixel = OverBlack(pixel);
+    return expected;
+}
+
+// Share of `expected` that the panel shows at (x, y), in its best shot.
+double MatchAt(const PanelView& panel, int x, int y, const Screenshot& expected) {
+    int best = 0;
+    for (size_t s = 0; s < panel.shots.size(); ++s) {
+        int matches = 0;
+        for (int ey = 0; ey < expected.height; ++ey)
+            for (int ex = 0; ex < expected.width; ++ex)
+                matches += Near(panel.At(s, x + ex, y + ey), expected.At(ex, ey));
+        best = std::max(best, matches);
+    }
+    return static_cast<double>(best) / expected.pixels.size();
+}
+
+// How far the ink of `text` reaches past the last pixel of its extent when
+// drawn right-aligned in the saver's status font: -1 for a glyph with a gap
+// on its right, +1 for one that overhangs.
+int InkOverhang(const char* text, int weight) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 400;
+    info.bmiHeader.biHeight = -40;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    HFONT font = CreateFontA(14, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, nullptr);
+    HGDIOBJ oldFont = SelectObject(memory, font);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, RGB(255, 255, 255));
+    SetTextAlign(memory, TA_RIGHT | TA_BOTTOM);
+    TextOutA(memory, 300, 30, text, lstrlenA(text));
+    GdiFlush();
+    int rightmost = -1;
+    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (pixels[y * 400 + x] & 0xFFFFFF) rightmost = std::max(rightmost, x);
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(font);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return rightmost - 299;
+}
 
 class FullScreenSaver : public ::testing::Test {
 protected:
@@ -204,17 +272,17 @@ TEST_P(PanelLayout, PlacesIconsCountsEmblemTotalsAndStatusLines) {
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE("skin block " + std::to_string(k));
         const int bx = 32 + 64 * k;
-        EXPECT_GT(panel.DrawnPixels(bx - 26, 8, bx - 3, 31), 40) << "icon";
+        EXPECT_GT(MatchAt(panel, bx - 26, 8, ExpectedIcons({layout.skins[k]}, 0)), 0.97)
+            << "icon";
         EXPECT_GT(textPixels(bx, 6, bx + 12, 20), 4) << "living count";
         EXPECT_GT(textPixels(bx, 21, bx + 12, 34), 4) << "death count";
         // Between this block's numbers and the next icon the panel is plain.
         EXPECT_GT(panel.ShareShowing(bx + 22, 8, bx + 37, 31, PanelOverBlack), 0.97);
     }
-    // The emblem: every enabled skin's icon again, each 4 pixels right of the last.
+    // The emblem: every enabled skin's icon again, each 4 pixels right of the
+    // one before, the last on top.
     const int emblemX = n * 64 + 6;
-    for (int k = 0; k < n; ++k)
-        EXPECT_GT(panel.DrawnPixels(emblemX + 4 * k, 8, emblemX + 4 * k + 23, 31), 40)
-            << "emblem icon " << k;
+    EXPECT_GT(MatchAt(panel, emblemX, 8, ExpectedIcons(layout.skins, 4)), 0.97) << "emblem";
     EXPECT_GT(panel.ShareShowing(emblemX - 6, 8, emblemX - 1, 31, PanelOverBlack), 0.97);
     const int totalsX = n * 68 + 32;
     EXPECT_GT(textPixels(totalsX, 6, totalsX + 12, 20), 4) << "total living";
@@ -222,11 +290,20 @@ TEST_P(PanelLayout, PlacesIconsCountsEmblemTotalsAndStatusLines) {
     EXPECT_GT(panel.ShareShowing(totalsX + 24, 6, w - 2, 34, PanelOverBlack), 0.97);
 
     // Five status lines with their bottoms at 46, 58, 70, 82 and 94, each
-    // ending 4 pixels left of the panel's right edge: the text's last pixel
-    // column is w - 5, and a slanted glyph such as "/" may overhang it by one.
-    int rightmostOfAll = -1;
-    for (int bottom : {46, 58, 70, 82, 94}) {
-        SCOPED_TRACE("status line ending at " + std::to_string(bottom));
+    // ending 4 pixels left of the panel's right edge: the last pixel of the
+    // text is w - 5, where the ink of the last glyph may stop short or overhang.
+    struct LineEnd {
+        int bottom;
+        const char* lastSegment;  // null: digits that change with the time
+        int weight;
+    };
+    for (const LineEnd& line : {LineEnd{46, "to play zorbek online!", FW_NORMAL},
+                                LineEnd{58, "to donate this project!", FW_NORMAL},
+                                LineEnd{70, nullptr, FW_BOLD},
+                                LineEnd{82, GameSiteAddress, FW_BOLD},
+                                LineEnd{94, nullptr, FW_BOLD}}) {
+        SCOPED_TRACE("status line ending at " + std::to_string(line.bottom));
+        const int bottom = line.bottom;
         int rightmost = w;
         for (size_t s = 0; s < panel.shots.size(); ++s) {
             int shotRightmost = -1;
@@ -236,14 +313,16 @@ TEST_P(PanelLayout, PlacesIconsCountsEmblemTotalsAndStatusLines) {
                         shotRightmost = std::max(shotRightmost, x);
             rightmost = std::min(rightmost, shotRightmost);
         }
-        EXPECT_GE(rightmost, w - 9);
-        EXPECT_LE(rightmost, w - 4);
-        rightmostOfAll = std::max(rightmostOfAll, rightmost);
+        if (line.lastSegment) {
+            EXPECT_EQ(rightmost, w - 5 + InkOverhang(line.lastSegment, line.weight));
+        } else {
+            EXPECT_GE(rightmost, w - 8);
+            EXPECT_LE(rightmost, w - 4);
+        }
         EXPECT_GT(panel.ShareShowing(w - 3, bottom - 12, w - 1, bottom, PanelOverBlack), 0.99);
         EXPECT_GT(panel.ShareShowing(1, bottom - 12, 30, bottom, PanelOverBlack), 0.97)
             << "lines are right-aligned";
     }
-    EXPECT_GE(rightmostOfAll, w - 5);
     EXPECT_GT(panel.PixelsNear(1, 34, w - 1, 46, GreenOverBlack), 10) << "line 1";
     EXPECT_GT(panel.PixelsNear(1, 34, w - 1, 46, YellowOverBlack), 10) << "SPACE";
     EXPECT_GT(panel.PixelsNear(1, 46, w - 1, 58, YellowOverBlack), 3) << "D";

@@ -74,30 +74,6 @@ TEST(PreviewProcess, FillsTheParentAndEndsWithIt) {
     EXPECT_TRUE(saver.WaitForExit(20)) << "the preview outlives its parent";
 }
 
-// The preview picture as built into the saver, 0x00RRGGBB, top row first.
-Screenshot PreviewPicturePixels() {
-    HBITMAP picture = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_PREVIEW_PICTURE));
-    BITMAP description{};
-    GetObjectA(picture, sizeof description, &description);
-    Screenshot shot;
-    shot.width = description.bmWidth;
-    shot.height = description.bmHeight;
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shot.width;
-    info.bmiHeader.biHeight = -shot.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, picture, 0, shot.height, shot.pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(picture);
-    for (uint32_t& pixel : shot.pixels) pixel &= 0xFFFFFF;
-    return shot;
-}
-
 struct PreviewCase {
     const char* name;
     int width, height;
@@ -118,7 +94,7 @@ TEST_P(HostedPreview, ShowsThePictureCentredOnBlackAndNeverChanges) {
     EXPECT_EQ(DrawingAssets.previewWidth, 150);
     EXPECT_EQ(DrawingAssets.previewHeight, 110);
 
-    const Screenshot picture = PreviewPicturePixels();
+    const Screenshot picture = BitmapPixels(IDB_PREVIEW_PICTURE);
     ASSERT_EQ(picture.width, 150);
     POINT origin{0, 0};
     ClientToScreen(preview, &origin);
