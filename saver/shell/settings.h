@@ -28,7 +28,8 @@ constexpr int32_t DefaultWallSpawn = 50;
 constexpr int32_t PlayerLimit = 10000;
 
 // 90 players per 480000 pixels of desktop, at least 90 for tiny screens;
-// computed in 64 bits so that any screen size is exact.
+// exact for any screen, capped at INT32_MAX / 2 so that the doubled defaults
+// of SkinPlayers and MaxPlayers cannot overflow.
 int32_t ComputeBasePlayers(int32_t width, int32_t height);
 
 // Enabled skins among bits 0 .. 8.

@@ -2,7 +2,6 @@
 // newest first, with the counters the status panel shows.
 #pragma once
 #include <cstdint>
-#include <climits>
 
 // Every record begins with x, y, size, next so the overlap tests and cell
 // lookups take any of them.

@@ -227,6 +227,13 @@ TEST_F(EncounterTest, BombDropOnTheCellBetweenWithTheEarlierPlayersPower) {
         RecordAllocationGate = nullptr;
         ClearWorld();
     }
+    // The midpoint leans towards the later player: here onto the next cell.
+    Settings.BombSpawn = 1000;
+    AddPlayer(112, 112, 1);
+    ResolveEncounters(AddPlayer(111, 111, 0));
+    ASSERT_NE(World.bombs, nullptr);
+    EXPECT_EQ(World.bombs->x, 120);
+    EXPECT_EQ(World.bombs->y, 120);
 }
 
 }  // namespace

@@ -52,6 +52,16 @@ TEST_F(ExplosionTest, CrossShapesClippedByGridAndWalls) {
     }
 }
 
+// Each new flame goes to the head of the list: centre, left, right, up, down,
+// each arm outward.
+TEST_F(ExplosionTest, FlamesAreListedNewestFirst) {
+    ExplodeBomb(AddBomb(5, 5, 2));
+    std::vector<Cell> cells;
+    for (Flame* f : ListOf(World.flames)) cells.emplace_back((f->x - 8) / 16, (f->y - 8) / 16);
+    std::vector<Cell> expected = {{5, 7}, {5, 6}, {5, 3}, {5, 4}, {7, 5}, {6, 5}, {3, 5}, {4, 5}, {5, 5}};
+    EXPECT_EQ(cells, expected);
+}
+
 TEST_F(ExplosionTest, FlameKillsWalkingPlayersWithin14PixelsOnBothAxes) {
     const int32_t px = 168, py = 168;
     struct Case {

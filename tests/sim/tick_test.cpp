@@ -179,12 +179,25 @@ TEST_F(TickTest, RemovalsDuringThePassKeepTheOtherPlayersInOrder) {
     EXPECT_EQ(World.DeathsBySkin[0] + World.DeathsBySkin[1] + World.DeathsBySkin[2], 4);
 }
 
+TEST_F(TickTest, DyingPlayersMeetNobody) {
+    Settings.BombSpawn = 1000;
+    AddPlayer(305, 300, 1);
+    Player* p = AddPlayer(300, 300, 0);
+    p->dying = true;
+    uint32_t before = GameRandom.state;
+    SimulateTick();
+    EXPECT_EQ(DrawsSince(before), 0);
+    EXPECT_EQ(World.bombs, nullptr);
+}
+
 // Cluster draws after the WallSpawn draw: n - 1 as the length draw, then the
 // direction and axis draws of each step.
+int32_t wallDraw = -1;  // the WallSpawn draw % 100, any when negative
 int32_t clusterLength;
 int32_t clusterSteps[4][2];  // {direction draw % 2, axis draw % 2}
 bool ClusterDraws(GameRandomGenerator& g) {
-    g.Next();  // below a WallSpawn of 100 in any case
+    int32_t draw = g.Next() % 100;
+    if (wallDraw >= 0 && draw != wallDraw) return false;
     if (g.Next() % 64 + 1 != clusterLength) return false;
     for (int i = 0; i + 1 < clusterLength; ++i) {
         if (g.Next() % 2 != clusterSteps[i][0] || g.Next() % 2 != clusterSteps[i][1]) return false;
@@ -198,20 +211,24 @@ TEST_F(TickTest, ADeathLeavesARandomWalkOfWalls) {
     };
     struct Case {
         const char* what;
-        int32_t length;
+        int32_t wallSpawn, wallDraw, length;
         Step steps[3];
         bool neighbour;  // another player near the dead player's cell
         std::vector<std::pair<int32_t, int32_t>> walls;  // cells, newest first
         int draws;
     } cases[] = {
-        {"single", 1, {}, false, {{10, 10}}, 2},
-        {"right, down", 3, {{1, 1}, {1, 0}}, false, {{11, 11}, {11, 10}, {10, 10}}, 6},
-        {"left, up", 3, {{0, 1}, {0, 0}}, false, {{9, 9}, {9, 10}, {10, 10}}, 6},
-        {"back onto itself", 3, {{1, 1}, {0, 1}}, false, {{11, 10}, {10, 10}}, 6},
-        {"neighbour", 1, {}, true, {}, 2},
+        {"single", 100, -1, 1, {}, false, {{10, 10}}, 2},
+        {"draw below WallSpawn", 30, 29, 1, {}, false, {{10, 10}}, 2},
+        {"draw at WallSpawn", 30, 30, 1, {}, false, {}, 1},
+        {"WallSpawn 0", 0, 0, 1, {}, false, {}, 1},
+        {"right, down", 100, -1, 3, {{1, 1}, {1, 0}}, false, {{11, 11}, {11, 10}, {10, 10}}, 6},
+        {"left, up", 100, -1, 3, {{0, 1}, {0, 0}}, false, {{9, 9}, {9, 10}, {10, 10}}, 6},
+        {"back onto itself", 100, -1, 3, {{1, 1}, {0, 1}}, false, {{11, 10}, {10, 10}}, 6},
+        {"neighbour", 100, -1, 1, {}, true, {}, 2},
     };
-    Settings.WallSpawn = 100;
     for (const Case& c : cases) {
+        Settings.WallSpawn = c.wallSpawn;
+        wallDraw = c.wallDraw;
         Player* p = AddPlayer(170, 165, 0);  // cell (10, 10)
         p->dying = true;
         p->frameBase = 19;
@@ -231,6 +248,7 @@ TEST_F(TickTest, ADeathLeavesARandomWalkOfWalls) {
         EXPECT_EQ(walls, c.walls) << c.what;
         ClearWorld();
     }
+    wallDraw = -1;
 }
 
 TEST_F(TickTest, ClusterWalkStopsAtTheArenaEdgeAndSurvivesFailedWalls) {
@@ -254,13 +272,30 @@ TEST_F(TickTest, ClusterWalkStopsAtTheArenaEdgeAndSurvivesFailedWalls) {
     EXPECT_EQ(World.walls->y, 8);
     ClearWorld();
 
+    // Walking right from x = right - 16: x = right itself still takes a wall
+    // (its cell lies past the edge), right + 16 is off the arena.
+    p = AddPlayer(1008, 300, 0);
+    p->dying = true;
+    p->frameBase = 19;
+    p->stepsLeft = 12;
+    clusterLength = 4;
+    for (int i = 0; i < 3; ++i) {
+        clusterSteps[i][0] = 1;
+        clusterSteps[i][1] = 1;
+    }
+    GameRandom.Seed(SeedWhere(ClusterDraws));
+    SimulateTick();
+    std::vector<int32_t> xs;
+    for (Wall* w : ListOf(World.walls)) xs.push_back(w->x);
+    EXPECT_EQ(xs, (std::vector<int32_t>{1032, 1016}));
+    ClearWorld();
+
     // Every wall allocation fails: the walk still takes all its steps.
     p = AddPlayer(170, 165, 0);
     p->dying = true;
     p->frameBase = 19;
     p->stepsLeft = 12;
-    clusterSteps[0][0] = 1;
-    clusterSteps[0][1] = 1;
+    clusterLength = 3;
     RecordAllocationGate = [](RecordKind kind) { return kind != RecordKind::Wall; };
     GameRandom.Seed(SeedWhere(ClusterDraws));
     before = GameRandom.state;
@@ -459,7 +494,10 @@ TEST_F(TickTest, SimTimeRebasePullsLongDueFieldsUpWithoutUnderflow) {
     p->fertileAt = INT32_MIN;  // long due: stays due
     Wall* w = AddWall(5, 5);
     w->crumbleAt = SimTimeRebaseAt + 10;  // ahead: keeps its distance
+    Bomb* b = AddBomb(20, 20, 1);
+    b->explodeAt = SimTimeRebaseAt + 3;
     SimulateTick();
+    EXPECT_EQ(b->explodeAt - World.SimTime, 2);
     EXPECT_EQ(World.SimTime, SimTimeRebaseAt + 1 - SimTimeRebaseBy);
     EXPECT_EQ(p->fertileAt, SimTimeRebaseAt - SimTimeRebaseBy - SimTimeRebaseBy);
     EXPECT_LE(p->fertileAt, World.SimTime);
