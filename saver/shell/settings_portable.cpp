@@ -1,52 +1,29 @@
 #include "shell/settings_portable.h"
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-std::string Trim(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-bool SameName(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size(); ++i) {
-        if (b[i] == '\0') return false;
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb) return false;
-    }
-    return b[i] == '\0';
-}
-
 // The name of a "[name]" line, or false when the line is no section header.
 bool SectionHeader(const std::string& line, std::string& name) {
-    std::string text = Trim(line);
+    std::string text = TrimProfileText(line);
     if (text.empty() || text[0] != '[') return false;
     size_t close = text.find(']');
-    name = Trim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    name = TrimProfileText(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
     return true;
 }
 
 // Splits a "key=value" line; false for blank lines, comments and lines
 // without an equals sign.
 bool KeyLine(const std::string& line, std::string& key, std::string& value) {
-    std::string text = Trim(line);
+    std::string text = TrimProfileText(line);
     if (text.empty() || text[0] == ';') return false;
     size_t equals = text.find('=');
     if (equals == std::string::npos) return false;
-    key = Trim(text.substr(0, equals));
-    value = Trim(text.substr(equals + 1));
+    key = TrimProfileText(text.substr(0, equals));
+    value = TrimProfileText(text.substr(equals + 1));
     return !key.empty();
 }
 
@@ -63,6 +40,27 @@ bool ReadLines(const char* path, std::vector<std::string>& lines) {
 
 }  // namespace
 
+std::string TrimProfileText(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool SameProfileName(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size(); ++i) {
+        if (b[i] == '\0') return false;
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb) return false;
+    }
+    return b[i] == '\0';
+}
+
 bool ReadProfileSection(const char* path, const char* section, ProfileSection& entries) {
     std::vector<std::string> lines;
     if (!ReadLines(path, lines)) return false;
@@ -70,7 +68,7 @@ bool ReadProfileSection(const char* path, const char* section, ProfileSection& e
     for (const std::string& line : lines) {
         std::string name, key, value;
         if (SectionHeader(line, name)) {
-            inSection = SameName(name, section);
+            inSection = SameProfileName(name, section);
         } else if (inSection && KeyLine(line, key, value)) {
             entries.push_back(ProfileEntry{key, value});
         }
@@ -80,16 +78,16 @@ bool ReadProfileSection(const char* path, const char* section, ProfileSection& e
 
 const std::string* FindProfileValue(const ProfileSection& entries, const char* key) {
     for (const ProfileEntry& entry : entries) {
-        if (SameName(entry.key, key)) return &entry.value;
+        if (SameProfileName(entry.key, key)) return &entry.value;
     }
     return nullptr;
 }
 
 void SetProfileValue(ProfileSection& entries, const std::string& key, const std::string& value) {
-    std::string trimmedKey = Trim(key);
-    std::string trimmedValue = Trim(value);
+    std::string trimmedKey = TrimProfileText(key);
+    std::string trimmedValue = TrimProfileText(value);
     for (ProfileEntry& entry : entries) {
-        if (SameName(entry.key, trimmedKey.c_str())) {
+        if (SameProfileName(entry.key, trimmedKey.c_str())) {
             entry.value = trimmedValue;
             return;
         }
@@ -128,10 +126,10 @@ bool WriteProfileString(const char* path, const char* section, const char* key, 
     size_t header = lines.size();
     for (size_t i = 0; i < lines.size() && header == lines.size(); ++i) {
         std::string name;
-        if (SectionHeader(lines[i], name) && SameName(name, section)) header = i;
+        if (SectionHeader(lines[i], name) && SameProfileName(name, section)) header = i;
     }
     if (header == lines.size()) {
-        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+        if (!lines.empty() && !TrimProfileText(lines.back()).empty()) lines.push_back("");
         lines.push_back(std::string("[") + section + "]");
         lines.push_back(newLine);
     } else {
@@ -143,7 +141,7 @@ bool WriteProfileString(const char* path, const char* section, const char* key, 
             std::string name, lineKey, lineValue;
             if (SectionHeader(lines[i], name)) break;
             if (!KeyLine(lines[i], lineKey, lineValue)) continue;
-            if (SameName(lineKey, key)) {
+            if (SameProfileName(lineKey, key)) {
                 lines[i] = newLine;
                 replaced = true;
                 break;

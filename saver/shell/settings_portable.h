@@ -14,6 +14,11 @@ struct ProfileEntry {
 // The key=value lines of one section in file order.
 typedef std::vector<ProfileEntry> ProfileSection;
 
+// Section names and keys compare without regard to case.
+bool SameProfileName(const std::string& a, const char* b);
+// The text without the blanks around it, as keys and values are stored.
+std::string TrimProfileText(const std::string& text);
+
 // Collects the lines of every section named `section` (section names and keys
 // compare without regard to case, blanks around them trimmed). Returns false
 // when the file cannot be read.

@@ -5,7 +5,6 @@
 //              [--set Key=Value]... [--dump] [--dump-every K]
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -66,23 +65,9 @@ bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
 
 bool IsSettingKey(const std::string& key) {
     for (const char* known : SettingKeys) {
-        if (key.size() != std::strlen(known)) continue;
-        bool same = true;
-        for (size_t i = 0; i < key.size() && same; ++i) {
-            char a = key[i] >= 'A' && key[i] <= 'Z' ? static_cast<char>(key[i] - 'A' + 'a') : key[i];
-            char b = known[i] >= 'A' && known[i] <= 'Z' ? static_cast<char>(known[i] - 'A' + 'a') : known[i];
-            same = a == b;
-        }
-        if (same) return true;
+        if (SameProfileName(key, known)) return true;
     }
     return false;
-}
-
-std::string TrimBlanks(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return std::string();
-    size_t end = text.find_last_not_of(" \t");
-    return text.substr(begin, end - begin + 1);
 }
 
 // Fills `options` or returns false with a one-line message in `error`.
@@ -137,7 +122,7 @@ bool ParseArguments(int argc, char** argv, RunOptions& options, std::string& err
                 error = "malformed setting '" + value + "' for --set (expected Key=Value)";
                 return false;
             }
-            std::string key = TrimBlanks(value.substr(0, equals));
+            std::string key = TrimProfileText(value.substr(0, equals));
             if (!IsSettingKey(key)) {
                 error = "unknown settings key '" + key + "' in --set";
                 return false;
