@@ -34,7 +34,8 @@ const Ramp StickRamp = MakeRamp({140, 90, 50});
 const Ramp HotRedRamp = MakeRamp({225, 35, 30});
 const Ramp SmokeRamp{{38, 36, 44}, {80, 78, 90}, {122, 120, 132}, {168, 166, 178}, {205, 204, 212}};
 const Ramp FaintSmokeRamp{{26, 25, 30}, {54, 53, 62}, {80, 79, 90}, {108, 107, 118}, {130, 129, 140}};
-const Ramp EarthRamp = MakeRamp({128, 88, 58});
+const Ramp EarthRamp = MakeRamp({156, 120, 88});
+const Ramp SoilRamp = MakeRamp({170, 124, 84});
 const Rgb Ink{24, 14, 30};
 const Rgb MouthRed{150, 30, 40};
 const Rgb Blush{240, 140, 140};
@@ -44,15 +45,14 @@ const Rgb FireColors[5] = {{140, 20, 12}, {222, 52, 22}, {250, 134, 24}, {255, 2
 SkinLook LookOf(int skin) {
   static const Rgb mains[SkinCount] = {{56, 108, 232}, {222, 48, 48},  {236, 188, 36},
                                        {150, 72, 204}, {64, 178, 64},  {240, 128, 28},
-                                       {52, 50, 62},   {40, 110, 225}, {44, 160, 84}};
+                                       {52, 50, 62},   {40, 110, 225}, {60, 170, 70}};
   static const Rgb accents[SkinCount] = {{236, 60, 60},  {60, 110, 230}, {70, 160, 70},
                                          {98, 44, 140},  {36, 120, 40},  {168, 80, 20},
-                                         {220, 40, 52},  {240, 240, 250}, {232, 56, 56}};
+                                         {220, 40, 52},  {250, 200, 40}, {232, 56, 56}};
   SkinLook look;
   look.main = MakeRamp(mains[skin]);
   look.accent = MakeRamp(accents[skin]);
   if (skin == 6) look.main = CoalRamp;
-  if (skin == 7) look.accent = SnowRamp;
   look.hat = skin % 3;
   return look;
 }
@@ -69,6 +69,9 @@ void Ball(Canvas& c, float cx, float cy, float rx, float ry, const Ramp& ramp) {
 void BallClipped(Canvas& c, const Mask& clip, float cx, float cy, float rx, float ry, const Ramp& ramp) {
   PaintSphere(c, Intersect(EllipseMask(S, S, cx, cy, rx, ry), clip), ramp, cx, cy, rx, ry);
 }
+
+// A strip only two or three pixels thick: shaded top to bottom, no outline of its own.
+void Band(Canvas& c, const Mask& mask, const Ramp& ramp) { PaintEdgeLit(c, mask, ramp, false); }
 
 void Shape(Canvas& c, const std::vector<float>& xy, const Ramp& ramp) { PaintEdgeLit(c, PolygonMask(S, S, xy), ramp); }
 
@@ -135,10 +138,18 @@ void HelmetedFront(Canvas& c, const SkinLook& look, int step, bool back) {
 void HelmetedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
   const float s = StrideOf(step).nearAhead;
   const Ramp farBoot = MakeRamp(look.accent.dark);
-  // Far leg first, darker, then body, near leg, near hand.
-  Ball(c, Fx(f, 11.8f - 3.4f * s), 20.5f - (s != 0 ? 0.4f : 0), 2.7f, 1.8f, farBoot);
-  Ball(c, Fx(f, 11.0f), 16.4f, 4.5f, 3.9f, SuitRamp);
-  Ball(c, Fx(f, 11.8f + 3.4f * s), 20.6f, 2.9f, 1.9f, look.accent);
+  const Ramp farSuit = MakeRamp(SuitRamp.dark);
+  const float nearFoot = s == 0 ? 12.6f : 11.4f + 3.4f * s, farFoot = s == 0 ? 9.8f : 11.4f - 3.4f * s;
+  // The arms swing against the legs: the near hand goes back as the near foot goes ahead.
+  const float nearHand = s == 0 ? 12.4f : 11.2f - 3.6f * s, farHand = s == 0 ? 10.0f : 11.2f + 3.6f * s;
+  // Far limbs first, darker, then body, near leg and near arm.
+  PaintEdgeLit(c, CapsuleMask(S, S, Fx(f, farHand), 16.6f, Fx(f, 11.0f), 14.2f, 1.3f), farSuit);
+  Ball(c, Fx(f, farHand), 16.6f, 1.9f, 1.9f, farBoot);
+  PaintEdgeLit(c, CapsuleMask(S, S, Fx(f, 11.0f), 17.6f, Fx(f, farFoot), 20.0f, 1.4f), farSuit);
+  Ball(c, Fx(f, farFoot + 0.7f), 20.9f, 2.7f, 1.6f, farBoot);
+  PaintEdgeLit(c, CapsuleMask(S, S, Fx(f, 11.6f), 17.6f, Fx(f, nearFoot), 20.0f, 1.4f), SuitRamp);
+  Ball(c, Fx(f, nearFoot + 0.7f), 20.9f, 2.8f, 1.7f, look.accent);
+  Ball(c, Fx(f, 11.2f), 15.8f, 4.3f, 3.5f, SuitRamp);
   Ball(c, Fx(f, 11.5f), 8.4f, 8.0f, 7.2f, look.main);
   const Mask helmet = EllipseMask(S, S, Fx(f, 11.5f), 8.4f, 8.0f, 7.2f);
   BallClipped(c, helmet, Fx(f, 15.6f), 10.2f, 4.3f, 4.1f, FaceRamp);
@@ -149,7 +160,8 @@ void HelmetedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
   Plot(c, f == FaceRight ? 17 : 5, 12, MouthRed);
   PaintFlat(c, RectMask(S, S, f == FaceRight ? 9 : 12, 2, f == FaceRight ? 10 : 13, 4), look.main.light);
   Ball(c, Fx(f, 10.5f), 1.4f, 1.7f, 1.5f, GoldRamp);
-  Ball(c, Fx(f, 11.0f - 3.2f * s), 16.2f, 2.1f, 2.1f, look.accent);
+  PaintEdgeLit(c, CapsuleMask(S, S, Fx(f, 11.0f), 14.0f, Fx(f, nearHand), 16.8f, 1.3f), SuitRamp);
+  Ball(c, Fx(f, nearHand), 17.0f, 2.0f, 2.0f, look.accent);
 }
 
 // ---------------------------------------------------------------- horned
@@ -173,7 +185,7 @@ void HornedFront(Canvas& c, const SkinLook& look, const Ramp& body, int step, bo
     Ball(c, 11.5f, 19.0f, 1.8f, 1.6f, MakeRamp(body.dark));
     return;
   }
-  BallClipped(c, EllipseMask(S, S, 11.5f, 13.3f, 8.2f, 7.6f), 11.5f, 16.6f, 4.8f, 3.7f, CreamRamp);
+  BallClipped(c, EllipseMask(S, S, 11.5f, 13.3f, 8.2f, 7.6f), 11.5f, 17.6f, 4.6f, 3.2f, CreamRamp);
   if (hurt) {
     // Crossed-out eyes.
     for (int cx : {8, 14})
@@ -186,26 +198,24 @@ void HornedFront(Canvas& c, const SkinLook& look, const Ramp& body, int step, bo
     Plot(c, 13, 15, Ink);
     return;
   }
-  Ball(c, 8.5f, 10.9f, 2.3f, 2.6f, EyeRamp);
-  Ball(c, 14.5f, 10.9f, 2.3f, 2.6f, EyeRamp);
-  for (int x : {9, 14}) {
-    Plot(c, x, 11, Ink);
-    Plot(c, x, 12, Ink);
+  // Big white eyes looking inwards under angry brows, and a fanged grin.
+  for (int side = 0; side < 2; ++side) {
+    const int x0 = side == 0 ? 7 : 13, pupil = side == 0 ? 9 : 13;
+    PaintFlat(c, RectMask(S, S, x0, 9, x0 + 2, 12), EyeRamp.light);
+    PaintFlat(c, RectMask(S, S, x0, 12, x0 + 2, 12), EyeRamp.dark);
+    Plot(c, pupil, 10, Ink);
+    Plot(c, pupil, 11, Ink);
   }
-  // Frowning brows and a fanged grin.
-  Plot(c, 6, 8, body.outline);
-  Plot(c, 7, 8, body.outline);
-  Plot(c, 8, 8, body.outline);
-  Plot(c, 9, 9, body.outline);
-  Plot(c, 16, 8, body.outline);
-  Plot(c, 15, 8, body.outline);
-  Plot(c, 14, 8, body.outline);
-  Plot(c, 13, 9, body.outline);
+  for (int i = 0; i < 4; ++i) {
+    const int x = 6 + i, y = i < 2 ? 7 : 8;
+    Plot(c, x, y, body.outline);
+    Plot(c, 22 - x, y, body.outline);
+  }
   PaintFlat(c, RectMask(S, S, 9, 14, 14, 14), Ink);
   Plot(c, 8, 13, Ink);
   Plot(c, 15, 13, Ink);
-  Plot(c, 9, 15, EyeRamp.light);
-  Plot(c, 14, 15, EyeRamp.light);
+  Plot(c, 10, 15, EyeRamp.light);
+  Plot(c, 13, 15, EyeRamp.light);
 }
 
 void HornedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
@@ -217,19 +227,22 @@ void HornedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
   const Ramp farHorn{IvoryRamp.outline, {140, 124, 100}, IvoryRamp.dark, IvoryRamp.mid, IvoryRamp.mid};
   Ball(c, Fx(f, 11.5f - 3.3f * s), 20.5f, 2.7f, 1.8f, farFeet);
   Shape(c, FlipX(f, {2.6f, 15.2f, 0.4f, 10.8f, 5.2f, 17.8f}), body);
-  Shape(c, FlipX(f, {8.6f, 7.6f, 12.2f, 6.6f, 9.6f, 3.6f, 8.2f, 0.3f, 7.2f, 4.2f}), farHorn);
+  Shape(c, FlipX(f, {6.9f, 7.4f, 11.4f, 6.8f, 11.8f, 4.0f, 11.0f, 0.2f, 9.0f, 3.0f, 7.4f, 4.4f}), farHorn);
   Ball(c, Fx(f, 11.0f), 13.3f, 7.8f, 7.6f, body);
-  Shape(c, FlipX(f, {11.4f, 7.0f, 15.8f, 6.4f, 14.2f, 3.6f, 13.6f, 0.2f, 11.6f, 3.8f}), IvoryRamp);
+  Shape(c, FlipX(f, {10.4f, 7.6f, 15.2f, 7.0f, 15.8f, 4.0f, 15.0f, 0.2f, 12.8f, 3.0f, 11.2f, 4.4f}), IvoryRamp);
   BallClipped(c, EllipseMask(S, S, Fx(f, 11.0f), 13.3f, 7.8f, 7.6f), Fx(f, 14.2f), 16.4f, 3.6f, 3.4f, CreamRamp);
-  Ball(c, Fx(f, 15.0f), 10.6f, 2.1f, 2.5f, EyeRamp);
+  const int ex = f == FaceRight ? 14 : 6;
+  PaintFlat(c, RectMask(S, S, ex, 9, ex + 2, 12), EyeRamp.light);
+  PaintFlat(c, RectMask(S, S, ex, 12, ex + 2, 12), EyeRamp.dark);
   const int px = f == FaceRight ? 16 : 6;
+  Plot(c, px, 10, Ink);
   Plot(c, px, 11, Ink);
-  Plot(c, px, 12, Ink);
-  for (int x : {13, 14, 15, 16}) Plot(c, f == FaceRight ? x : 22 - x, 8, body.outline);
+  for (int x : {13, 14, 15, 16}) Plot(c, f == FaceRight ? x : 22 - x, x < 15 ? 7 : 8, body.outline);
   for (int x : {15, 16, 17}) Plot(c, f == FaceRight ? x : 22 - x, 14, Ink);
   Plot(c, f == FaceRight ? 16 : 6, 15, EyeRamp.light);
   Ball(c, Fx(f, 11.5f + 3.3f * s), 20.7f, 2.9f, 1.8f, feet);
-  Ball(c, Fx(f, 11.0f - 2.6f * s), 15.0f, 1.9f, 1.9f, body);
+  // The near claw shows in front of or behind the body as it swings.
+  if (s != 0) Ball(c, Fx(f, s < 0 ? 18.4f : 3.4f), 15.2f, 1.9f, 1.9f, body);
 }
 
 // ---------------------------------------------------------------- snowmen
@@ -241,27 +254,29 @@ void SnowHat(Canvas& c, const SkinLook& look, float cx, float top, Facing f) {
       const int x = static_cast<int>(std::lround(cx - 11.5f));
       PaintEdgeLit(c, RectMask(S, S, 8 + x, static_cast<int>(top) - 4, 15 + x, static_cast<int>(top)), look.main);
       PaintFlat(c, RectMask(S, S, 9 + x, static_cast<int>(top) - 1, 14 + x, static_cast<int>(top) - 1), look.accent.mid);
-      PaintEdgeLit(c, RectMask(S, S, 6 + x, static_cast<int>(top) + 1, 17 + x, static_cast<int>(top) + 2), look.main);
+      Band(c, RectMask(S, S, 6 + x, static_cast<int>(top) + 1, 17 + x, static_cast<int>(top) + 2), look.main);
       break;
     }
-    case 1: {  // bobble cap
-      const Mask dome = Intersect(EllipseMask(S, S, cx, top + 2.5f, 5.2f, 4.4f), RectMask(S, S, 0, 0, 22, static_cast<int>(top) + 2));
-      PaintSphere(c, dome, look.main, cx, top + 2.5f, 5.2f, 4.4f);
-      PaintEdgeLit(c, RectMask(S, S, static_cast<int>(cx - 5.5f), static_cast<int>(top) + 2, static_cast<int>(cx + 5.0f),
-                               static_cast<int>(top) + 3),
-                   look.accent);
-      Ball(c, cx + lean, top - 2.0f, 1.9f, 1.8f, look.accent);
+    case 1: {  // bobble cap with a turned-up cuff
+      const Mask dome = Intersect(EllipseMask(S, S, cx, top + 2.4f, 5.3f, 5.6f), RectMask(S, S, 0, 0, 22, static_cast<int>(top) + 2));
+      PaintSphere(c, dome, look.main, cx, top + 2.4f, 5.3f, 5.6f);
+      Band(c, RectMask(S, S, static_cast<int>(cx - 5.5f), static_cast<int>(top) + 2, static_cast<int>(cx + 5.0f),
+                       static_cast<int>(top) + 3),
+           look.accent);
+      Ball(c, cx + lean, top - 3.0f, 2.0f, 1.9f, SnowRamp);
       break;
     }
-    default: {  // pointed cap that flops to one side
-      const float tip = f == FaceLeft ? -1.0f : 1.0f;
-      Shape(c, {cx - 5.4f, top + 2.6f, cx + 5.4f, top + 2.6f, cx + 3.0f * tip, top - 1.8f, cx + 6.2f * tip, top - 2.6f,
-                cx - 0.6f * tip, top - 3.2f},
-            look.main);
-      PaintEdgeLit(c, RectMask(S, S, static_cast<int>(cx - 5.5f), static_cast<int>(top) + 2, static_cast<int>(cx + 5.0f),
-                               static_cast<int>(top) + 3),
-                   SnowRamp);
-      Ball(c, cx + 6.2f * tip, top - 2.4f, 1.5f, 1.5f, GoldRamp);
+    default: {  // an upturned pail
+      PaintEdgeLit(c, PolygonMask(S, S, {cx - 5.4f, top + 3.2f, cx + 5.4f, top + 3.2f, cx + 3.9f, top - 3.4f, cx - 3.9f, top - 3.4f}),
+                   look.main);
+      PaintFlat(c, RectMask(S, S, static_cast<int>(cx - 4.0f), static_cast<int>(top) - 2, static_cast<int>(cx + 2.8f),
+                            static_cast<int>(top) - 2),
+                look.main.dark);
+      Band(c, RectMask(S, S, static_cast<int>(cx - 5.5f), static_cast<int>(top) + 2, static_cast<int>(cx + 5.0f),
+                       static_cast<int>(top) + 3),
+           MakeRamp(look.main.light));
+      Stick(c, cx + 4.6f * (f == FaceLeft ? -1.0f : 1.0f), top - 0.5f, cx + 6.0f * (f == FaceLeft ? -1.0f : 1.0f), top + 2.5f,
+            GoldRamp.dark);
       break;
     }
   }
@@ -281,11 +296,11 @@ void SnowmanFront(Canvas& c, const SkinLook& look, int step, bool back) {
   Ball(c, 11.5f, 16.2f, 6.2f, 5.6f, SnowRamp);
   Ball(c, 11.5f + sway, 9.2f, 4.7f, 4.3f, SnowRamp);
   const int hx = static_cast<int>(std::lround(sway));
-  PaintEdgeLit(c, RectMask(S, S, 7 + hx, 12, 16 + hx, 13), look.accent);
+  Band(c, RectMask(S, S, 7 + hx, 12, 16 + hx, 13), look.accent);
   if (back) {
-    PaintEdgeLit(c, RectMask(S, S, 13 + hx, 13, 14 + hx, 16), look.accent);
+    Band(c, RectMask(S, S, 13 + hx, 13, 14 + hx, 16), look.accent);
   } else {
-    PaintEdgeLit(c, RectMask(S, S, 13 + hx, 13, 15 + hx, 17), look.accent);
+    Band(c, RectMask(S, S, 13 + hx, 14, 15 + hx, 17), look.accent);
     Plot(c, 10 + hx, 8, Ink);
     Plot(c, 13 + hx, 8, Ink);
     Plot(c, 10 + hx, 9, CoalRamp.mid);
@@ -306,8 +321,8 @@ void SnowmanSide(Canvas& c, const SkinLook& look, Facing f, int step) {
   Stick(c, Fx(f, 10.0f), 14.0f, Fx(f, 10.0f + 4.5f * s), 11.0f, StickRamp.dark);
   Ball(c, Fx(f, 11.3f), 16.2f, 5.9f, 5.6f, SnowRamp);
   Ball(c, Fx(f, 12.0f), 9.2f, 4.5f, 4.3f, SnowRamp);
-  PaintEdgeLit(c, PolygonMask(S, S, FlipX(f, {7.2f, 11.8f, 16.6f, 11.8f, 16.6f, 13.8f, 8.0f, 13.8f, 3.6f, 16.4f, 3.2f, 14.2f})),
-               look.accent);
+  Band(c, PolygonMask(S, S, FlipX(f, {7.2f, 11.8f, 16.6f, 11.8f, 16.6f, 13.8f, 8.0f, 13.8f, 3.6f, 16.4f, 3.2f, 14.2f})),
+       look.accent);
   Plot(c, f == FaceRight ? 14 : 8, 8, Ink);
   Plot(c, f == FaceRight ? 14 : 8, 9, CoalRamp.mid);
   Shape(c, FlipX(f, {15.6f, 9.0f, 20.8f, 10.2f, 15.6f, 11.4f}), CarrotRamp);
@@ -363,7 +378,7 @@ void Puff(Canvas& c, float cx, float cy, float r, const Ramp& ramp, float thin, 
 }
 
 void Crater(Canvas& c, bool embers, int seed) {
-  Ball(c, 11.5f, 19.6f, 9.0f, 3.2f, EarthRamp);
+  PaintEdgeLit(c, EllipseMask(S, S, 11.5f, 19.6f, 9.6f, 3.4f), EarthRamp);
   PaintFlat(c, EllipseMask(S, S, 11.5f, 19.9f, 6.4f, 1.9f), HoleDark);
   PaintFlat(c, Subtract(EllipseMask(S, S, 11.5f, 19.9f, 6.4f, 1.9f), EllipseMask(S, S, 11.5f, 19.4f, 6.4f, 1.9f)),
             EarthRamp.light);
@@ -421,9 +436,11 @@ void HelmetedDeath(Canvas& c, const SkinLook& look, int frame) {
 
 // A hole in the ground with a figure sunk `depth` pixels into it.
 void Sinking(Canvas& c, const Canvas& figure, int depth, float holeRx) {
-  const float holeY = 20.2f;
-  PaintSphere(c, EllipseMask(S, S, 11.5f, holeY, holeRx + 1.2f, 2.8f), EarthRamp, 11.5f, holeY - 4, holeRx + 1.2f, 6.0f);
+  const float holeY = 19.6f;
+  PaintEdgeLit(c, EllipseMask(S, S, 11.5f, holeY + 0.2f, holeRx + 2.6f, 3.6f), SoilRamp);
   PaintFlat(c, EllipseMask(S, S, 11.5f, holeY - 0.3f, holeRx, 1.9f), HoleDark);
+  PaintFlat(c, Subtract(EllipseMask(S, S, 11.5f, holeY - 0.3f, holeRx, 1.9f), EllipseMask(S, S, 11.5f, holeY - 1.0f, holeRx, 1.9f)),
+            SoilRamp.dark);
   // Whatever has sunk below the hole's far rim is out of sight.
   Canvas shifted = Sprite();
   Stamp(shifted, figure, 0, depth);
@@ -451,13 +468,13 @@ void HornedDeath(Canvas& c, const SkinLook& look, int frame) {
       Stamp(c, red, 0, 0);
       break;
     default: {
-      static const int depths[] = {3, 7, 11, 15, 19};
-      if (frame <= 6) Sinking(c, red, depths[frame - 2], 8.6f);
-      else {
-        Sinking(c, red, 23, 5.0f);
-        Plot(c, 8, 16, EarthRamp.light);
-        Plot(c, 15, 15, EarthRamp.mid);
-        Plot(c, 12, 17, EarthRamp.light);
+      // Down it goes, until only the horn tips show over a closing hole.
+      static const int depths[] = {3, 6, 9, 12, 15, 18};
+      static const float holes[] = {8.2f, 8.2f, 8.2f, 8.0f, 7.6f, 6.4f};
+      Sinking(c, red, depths[frame - 2], holes[frame - 2]);
+      if (frame >= 5) {
+        Plot(c, 5, 16 - (frame - 5), SoilRamp.light);
+        Plot(c, 18, 15 - (frame - 5), SoilRamp.mid);
       }
       break;
     }
@@ -484,13 +501,11 @@ void Leftovers(Canvas& c, int dx, int dy) {
   Plot(c, 13 + dx, 19 + dy, CarrotRamp.dark);
 }
 
-void FallenHat(Canvas& c, const SkinLook& look, float x, float y) {
+// The hat has dropped off and sits on the ground beside the puddle.
+void FallenHat(Canvas& c, const SkinLook& look, int x, int y) {
   Canvas hat = Sprite();
   SnowHat(hat, look, 11.5f, 4.8f, FaceDown);
-  // Tip the hat over onto its side: rotate the hat picture a quarter turn.
-  for (int yy = 0; yy < S; ++yy)
-    for (int xx = 0; xx < S; ++xx)
-      if (IsOpaque(hat, xx, yy)) Plot(c, static_cast<int>(x) + (8 - yy), static_cast<int>(y) + (xx - 11), hat.color[static_cast<size_t>(yy) * S + xx]);
+  Stamp(c, hat, x - 11, y - 7);
 }
 
 void SnowmanDeath(Canvas& c, const SkinLook& look, int frame) {
@@ -525,36 +540,38 @@ void SnowmanDeath(Canvas& c, const SkinLook& look, int frame) {
       Stamp(c, hat, 2, 4);
       break;
     }
-    case 2: {  // one slumped lump
+    case 2: {  // one slumped lump; the hat has fallen off behind it
+      FallenHat(c, look, 17, 17);
       Puddle(c, 9.8f, 2.8f, 0, 0, 0);
-      Ball(c, 11.5f, 16.8f, 7.2f, 4.4f, SnowRamp);
-      Ball(c, 10.5f, 13.6f, 3.6f, 2.6f, SnowRamp);
-      Plot(c, 9, 14, Ink);
-      Plot(c, 12, 14, Ink);
-      Plot(c, 10, 15, CarrotRamp.light);
-      Plot(c, 11, 15, CarrotRamp.dark);
-      FallenHat(c, look, 16, 14);
+      Ball(c, 11.0f, 16.8f, 7.0f, 4.4f, SnowRamp);
+      Ball(c, 10.0f, 13.6f, 3.6f, 2.6f, SnowRamp);
+      Plot(c, 8, 14, Ink);
+      Plot(c, 11, 14, Ink);
+      Plot(c, 9, 15, CarrotRamp.light);
+      Plot(c, 10, 15, CarrotRamp.dark);
       break;
     }
     case 3:
+      FallenHat(c, look, 17, 18);
       Puddle(c, 10.6f, 3.2f, 0, 0, 0);
-      Ball(c, 11.5f, 18.4f, 7.4f, 2.8f, SnowRamp);
-      Leftovers(c, 0, -1);
-      FallenHat(c, look, 17, 15);
+      Ball(c, 11.0f, 18.4f, 7.2f, 2.8f, SnowRamp);
+      Leftovers(c, -1, -1);
       break;
     case 4:
+      FallenHat(c, look, 17, 18);
       Puddle(c, 11.0f, 3.4f, 0, 0, 0);
-      PaintSphere(c, EllipseMask(S, S, 11.5f, 19.0f, 6.0f, 1.8f), SnowRamp, 10.5f, 18.0f, 7.0f, 3.0f);
-      Leftovers(c, 0, 0);
-      FallenHat(c, look, 17, 16);
+      PaintSphere(c, EllipseMask(S, S, 11.0f, 19.0f, 5.6f, 1.8f), SnowRamp, 10.0f, 18.0f, 7.0f, 3.0f);
+      Leftovers(c, -1, 0);
       break;
     case 5:
+      FallenHat(c, look, 17, 18);
       Puddle(c, 11.0f, 3.4f, 6.0f, 1.7f, 0);
-      Leftovers(c, 0, 0);
+      Leftovers(c, -1, 0);
       break;
     case 6:
+      FallenHat(c, look, 17, 18);
       Puddle(c, 11.2f, 3.5f, 8.4f, 2.5f, 0);
-      Leftovers(c, 0, 0);
+      Leftovers(c, -1, 0);
       break;
     default:
       Puddle(c, 11.2f, 3.5f, 9.6f, 2.9f, 0.3f);
