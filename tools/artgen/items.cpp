@@ -9,7 +9,7 @@ namespace {
 constexpr int T = TileSize;
 constexpr float Pi = 3.14159265f;
 
-const Ramp BombRamp{{6, 6, 14}, {26, 28, 42}, {46, 50, 70}, {92, 100, 132}, {205, 214, 240}};
+const Ramp BombRamp{{6, 6, 14}, {22, 24, 36}, {38, 41, 58}, {72, 78, 106}, {190, 200, 232}};
 const Ramp MetalRamp{{30, 30, 40}, {100, 104, 118}, {150, 154, 168}, {205, 208, 220}, {240, 240, 248}};
 const Rgb FuseLight{226, 200, 150}, FuseDark{150, 110, 70};
 const Rgb SparkRed{236, 40, 24}, SparkOrange{255, 150, 30}, SparkYellow{255, 240, 140};
@@ -232,7 +232,7 @@ Canvas DrawWallUnmapped(int frame) {
   const int stage = frame - 2;
   static const float lost[7] = {0.0f, 0.0f, 0.18f, 0.38f, 0.58f, 0.78f, 0.96f};
   static const float chips[7] = {0.0f, 0.02f, 0.08f, 0.16f, 0.28f, 0.4f, 0.55f};
-  static const float glow[7] = {0.0f, 0.35f, 0.55f, 0.7f, 0.8f, 0.85f, 0.9f};
+  static const float glow[7] = {0.0f, 0.0f, 0.3f, 0.55f, 0.7f, 0.8f, 0.9f};
   for (int y = 0; y < T; ++y)
     for (int x = 0; x < T; ++x) {
       const int brick = BrickOf(x, y);

@@ -48,6 +48,18 @@ void Reflect(Canvas& dest, const Canvas& sprite, int x, int footY, Rgb floor, fl
     }
 }
 
+// A bomb's cross of flames with its centre cell at (x, y) and arms of `range` cells.
+void PaintExplosion(Canvas& c, int x, int y, int range) {
+  PaintScene(c, DrawFlame(6, 0), x, y);
+  for (int i = 1; i <= range; ++i) {
+    const bool end = i == range;
+    PaintScene(c, DrawFlame(end ? 3 : 5, 0), x - 16 * i, y);
+    PaintScene(c, DrawFlame(end ? 1 : 5, 0), x + 16 * i, y);
+    PaintScene(c, DrawFlame(end ? 0 : 4, 0), x, y - 16 * i);
+    PaintScene(c, DrawFlame(end ? 2 : 4, 0), x, y + 16 * i);
+  }
+}
+
 }  // namespace
 
 int TitleWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale - scale; }
@@ -85,25 +97,24 @@ void DrawTitle(Canvas& canvas, const std::string& text, int x, int y, int scale,
 Canvas DrawPreviewPicture() {
   Canvas c = MakeCanvas(150, 110);
   FillCanvas(c, Black);
-  // The arena: a brick border row at the foot and a few walls.
+  // The arena seen from above: a brick row at the foot, a wall, an
+  // explosion whose lower arm a brick stopped, and figures of each family.
   for (int i = 0; i < 10; ++i) PaintScene(c, DrawWall(2), i * 16 - 5, 94);
+  PaintScene(c, DrawWall(4), 59, 94);
   PaintScene(c, DrawWall(2), 11, 78);
-  PaintScene(c, DrawWall(2), 123, 78);
-  PaintScene(c, DrawWall(5), 123, 62);
-  // An explosion: centre, arms and ends.
-  const int fx = 59, fy = 62;
+  const int fx = 59, fy = 78;
   PaintScene(c, DrawFlame(6, 0), fx, fy);
   PaintScene(c, DrawFlame(5, 0), fx - 16, fy);
   PaintScene(c, DrawFlame(3, 0), fx - 32, fy);
   PaintScene(c, DrawFlame(5, 0), fx + 16, fy);
   PaintScene(c, DrawFlame(1, 0), fx + 32, fy);
-  PaintScene(c, DrawFlame(0, 0), fx, fy - 16);
-  PaintScene(c, DrawFlame(2, 0), fx, fy + 16);
+  PaintScene(c, DrawFlame(4, 0), fx, fy - 16);
+  PaintScene(c, DrawFlame(0, 0), fx, fy - 32);
   PaintScene(c, DrawBomb(2), 107, 78);
-  PaintScene(c, DrawFigure(0, 3), 4, 56);
-  PaintScene(c, DrawFigure(4, 6), 126, 40);
-  PaintScene(c, DrawFigure(7, 0), 90, 72);
-  PaintScene(c, DrawFigure(1, 13), 56, 58);
+  PaintScene(c, DrawFigure(0, 3), 8, 54);
+  PaintScene(c, DrawFigure(1, 14), 56, 68);
+  PaintScene(c, DrawFigure(4, 6), 120, 42);
+  PaintScene(c, DrawFigure(7, 6), 126, 71);
   const Ramp gold{{60, 24, 10}, {214, 120, 24}, {250, 184, 40}, {255, 226, 90}, {255, 250, 200}};
   DrawTitle(c, "Zorbek", (150 - TitleWidth("Zorbek", 4)) / 2, 6, 4, gold);
   return c;
@@ -142,12 +153,9 @@ Canvas DrawInstallerPicture() {
   PaintScene(c, big, (w - 46) / 2, floorY + 30 - 45);
   Reflect(c, big, (w - 46) / 2, floorY + 30, reflectBase, 0.55f);
 
-  // A lit bomb and a burst hang over the scene.
-  Canvas bomb = Upscale(DrawBomb(2), 2);
-  PaintScene(c, bomb, 24, 64);
-  const Canvas burst = Upscale(DrawFlame(6, 0), 2);
-  PaintScene(c, burst, 8, 110);
-  PaintScene(c, DrawFlame(6, 1), 58, 36);
+  // A lit bomb over the cross of flames it makes.
+  PaintScene(c, Upscale(DrawBomb(2), 2), 24, 36);
+  PaintExplosion(c, 32, 104, 1);
   const Ramp gold{{60, 24, 10}, {214, 120, 24}, {250, 184, 40}, {255, 226, 90}, {255, 250, 200}};
   DrawTitle(c, "Zorbek", (w - TitleWidth("Zorbek", 2)) / 2, 14, 2, gold);
   return c;
