@@ -18,7 +18,6 @@ const int PlayerSheetBitmap = 132;
 const char VersionText[] = "0.2b";
 const int SpawnMin = 0;
 const int SpawnMax = 100;
-const int CheckedStateImage = 2;
 
 void SetCount(HWND dialog, int field, int32_t value) {
     SetDlgItemInt(dialog, field, static_cast<UINT>(value), FALSE);

@@ -320,11 +320,23 @@ TEST_F(ConfigDialog, ShowsTheTemplate) {
     EXPECT_EQ(Text(run.Item(VersionLabel)), "0.2b");
     EXPECT_FALSE(IsWindowEnabled(run.Item(VersionLabel)));
 
-    // The first tab stop, the skin list, has the focus.
-    GUITHREADINFO thread = {};
-    thread.cbSize = sizeof thread;
-    ASSERT_TRUE(GetGUIThreadInfo(run.process.dwThreadId, &thread));
-    EXPECT_EQ(thread.hwndFocus, run.Item(SkinList));
+    // The first tab stop, the skin list, has the focus, and Tab walks the
+    // template order, the arrows and texts left out.
+    const int tabOrder[] = {SkinList,     StartField, SkinField,   MaxField, RestartBox,    PlayerSlider,
+                            BombSlider,   WallSlider, IDOK,        IDCANCEL, DefaultButton, SkinList};
+    for (int id : tabOrder) {
+        SCOPED_TRACE("tab stop " + std::to_string(id));
+        HWND focus = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            GUITHREADINFO thread = {};
+            thread.cbSize = sizeof thread;
+            GetGUIThreadInfo(run.process.dwThreadId, &thread);
+            focus = thread.hwndFocus;
+            return focus == run.Item(id);
+        }));
+        PostMessageA(focus, WM_KEYDOWN, VK_TAB, 0);
+        PostMessageA(focus, WM_KEYUP, VK_TAB, 0);
+    }
 }
 
 TEST_F(ConfigDialog, ShowsTheStoredSettings) {
@@ -379,11 +391,12 @@ TEST_F(ConfigDialog, OkWritesWhatTheControlsShow) {
         std::map<std::string, std::string> stored;
         std::function<void(SaverRun&)> edit;
         std::vector<std::string> written;
+        bool byEnter = false;  // confirmed with Enter instead of the OK button
     };
     const Case cases[] = {
         {"no change, no file: all eight keys", {}, [](SaverRun&) {}, ScreenDefaults},
-        {"no change, stored values", EveryKeyChanged, [](SaverRun&) {},
-         {"5", "6", "10000", "0", "511", "0", "100", "7"}},
+        {"Enter, no change, stored values", EveryKeyChanged, [](SaverRun&) {},
+         {"5", "6", "10000", "0", "511", "0", "100", "7"}, true},
         {"empty, non-numeric and too large counts are saved as read",
          {},
          [](SaverRun& run) {
@@ -419,7 +432,12 @@ TEST_F(ConfigDialog, OkWritesWhatTheControlsShow) {
         SaverRun run;
         ASSERT_NO_FATAL_FAILURE(OpenDialog(run));
         c.edit(run);
-        Press(run, IDOK);
+        if (c.byEnter) {
+            PostMessageA(run.Item(SkinList), WM_KEYDOWN, VK_RETURN, 0);
+            PostMessageA(run.Item(SkinList), WM_KEYUP, VK_RETURN, 0);
+        } else {
+            Press(run, IDOK);
+        }
         ASSERT_TRUE(run.WaitForExit());
         EXPECT_EQ(StoredSettings(), c.written);
     }
