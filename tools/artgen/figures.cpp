@@ -96,7 +96,7 @@ Stride StrideOf(int step) { return Stride{step == 0 ? 0.0f : (step == 1 ? 1.0f :
 void HelmetedFront(Canvas& c, const SkinLook& look, int step, bool back) {
   const float s = StrideOf(step).nearAhead;
   // In the front view the foot ahead is lower and larger, the other lifted.
-  const float leftY = 20.6f + 0.5f * s, rightY = 20.6f - 0.5f * s;
+  const float leftY = 20.6f + (s > 0 ? 0.5f : -1.4f) * std::abs(s), rightY = 20.6f + (s < 0 ? 0.5f : -1.4f) * std::abs(s);
   const float leftR = 2.8f + 0.25f * s, rightR = 2.8f - 0.25f * s;
   const bool leftFirst = back ? s < 0 : s > 0;
   auto foot = [&](bool left) {
@@ -110,9 +110,9 @@ void HelmetedFront(Canvas& c, const SkinLook& look, int step, bool back) {
   PaintFlat(c, Intersect(RectMask(S, S, 7, 18, 15, 18), Subtract(torso, RectMask(S, S, 0, 0, 22, 17))), look.main.dark);
   if (!back) Plot(c, 11, 18, GoldRamp.light);
   // Arms swing against the legs.
-  const float handL = 15.9f - 0.9f * s * (back ? -1 : 1), handR = 15.9f + 0.9f * s * (back ? -1 : 1);
-  Ball(c, 5.5f, handL, 2.1f, 2.1f, look.accent);
-  Ball(c, 17.5f, handR, 2.1f, 2.1f, look.accent);
+  const float handL = 16.0f - 1.0f * s * (back ? -1 : 1), handR = 16.0f + 1.0f * s * (back ? -1 : 1);
+  Ball(c, 5.0f, handL, 2.1f, 2.1f, look.accent);
+  Ball(c, 18.0f, handR, 2.1f, 2.1f, look.accent);
 
   Ball(c, 11.5f, 8.4f, 8.2f, 7.2f, look.main);
   const Mask helmet = EllipseMask(S, S, 11.5f, 8.4f, 8.2f, 7.2f);
