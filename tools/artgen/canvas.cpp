@@ -41,13 +41,6 @@ void Plot(Canvas& canvas, int x, int y, Rgb c) {
   canvas.opaque[i] = 1;
 }
 
-void Erase(Canvas& canvas, int x, int y) {
-  if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return;
-  const size_t i = static_cast<size_t>(y) * canvas.width + x;
-  canvas.color[i] = Black;
-  canvas.opaque[i] = 0;
-}
-
 bool IsOpaque(const Canvas& canvas, int x, int y) {
   if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return false;
   return canvas.opaque[static_cast<size_t>(y) * canvas.width + x] != 0;
@@ -78,10 +71,6 @@ Canvas Upscale(const Canvas& source, int factor) {
       big.opaque[to] = source.opaque[from];
     }
   return big;
-}
-
-int CountOpaque(const Canvas& canvas) {
-  return static_cast<int>(std::count(canvas.opaque.begin(), canvas.opaque.end(), 1));
 }
 
 Mask MakeMask(int width, int height) {
@@ -141,12 +130,6 @@ Mask PolygonMask(int width, int height, const std::vector<float>& xy) {
       if (inside) mask.on[static_cast<size_t>(y) * width + x] = 1;
     }
   return mask;
-}
-
-Mask Union(const Mask& a, const Mask& b) {
-  Mask m = a;
-  for (size_t i = 0; i < m.on.size(); ++i) m.on[i] = a.on[i] | b.on[i];
-  return m;
 }
 
 Mask Subtract(const Mask& a, const Mask& b) {

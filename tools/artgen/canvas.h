@@ -32,14 +32,12 @@ struct Canvas {
 
 Canvas MakeCanvas(int width, int height);
 void Plot(Canvas& canvas, int x, int y, Rgb c);
-void Erase(Canvas& canvas, int x, int y);
 bool IsOpaque(const Canvas& canvas, int x, int y);
 void FillCanvas(Canvas& canvas, Rgb c);
 // Copies the opaque pixels of source with its top-left corner at (dx, dy);
 // rows at or below clipBottom (in destination coordinates) are left out.
 void Stamp(Canvas& dest, const Canvas& source, int dx, int dy, int clipBottom = 1 << 30);
 Canvas Upscale(const Canvas& source, int factor);
-int CountOpaque(const Canvas& canvas);
 
 // A set of pixels of a canvas-sized area.
 struct Mask {
@@ -54,7 +52,6 @@ Mask RectMask(int width, int height, int x0, int y0, int x1, int y1);  // inclus
 // A stroke of round caps from (x0, y0) to (x1, y1), radius r.
 Mask CapsuleMask(int width, int height, float x0, float y0, float x1, float y1, float r);
 Mask PolygonMask(int width, int height, const std::vector<float>& xy);
-Mask Union(const Mask& a, const Mask& b);
 Mask Subtract(const Mask& a, const Mask& b);
 Mask Intersect(const Mask& a, const Mask& b);
 

@@ -84,17 +84,14 @@ void Stick(Canvas& c, float x0, float y0, float x1, float y1, Rgb color) {
   PaintFlat(c, CapsuleMask(S, S, x0, y0, x1, y1, 0.62f), color);
 }
 
-// Leg placement of a walk: which foot is ahead. Step 1 puts the near (or the
-// viewer's left) foot forward, step 2 the other one.
-struct Stride {
-  float nearAhead;  // +1 forward, -1 back, 0 together
-};
-Stride StrideOf(int step) { return Stride{step == 0 ? 0.0f : (step == 1 ? 1.0f : -1.0f)}; }
+// Which foot is ahead in a pose: +1 for step 1 (the near foot, or the
+// viewer's left one), -1 for step 2, 0 standing.
+float StepSign(int step) { return step == 0 ? 0.0f : (step == 1 ? 1.0f : -1.0f); }
 
 // ---------------------------------------------------------------- helmeted
 
 void HelmetedFront(Canvas& c, const SkinLook& look, int step, bool back) {
-  const float s = StrideOf(step).nearAhead;
+  const float s = StepSign(step);
   // In the front view the foot ahead is lower and larger, the other lifted.
   const float leftY = 20.6f + (s > 0 ? 0.5f : -1.4f) * std::abs(s), rightY = 20.6f + (s < 0 ? 0.5f : -1.4f) * std::abs(s);
   const float leftR = 2.8f + 0.25f * s, rightR = 2.8f - 0.25f * s;
@@ -136,7 +133,7 @@ void HelmetedFront(Canvas& c, const SkinLook& look, int step, bool back) {
 }
 
 void HelmetedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
-  const float s = StrideOf(step).nearAhead;
+  const float s = StepSign(step);
   const Ramp farBoot = MakeRamp(look.accent.dark);
   const Ramp farSuit = MakeRamp(SuitRamp.dark);
   const float nearFoot = s == 0 ? 12.6f : 11.4f + 3.4f * s, farFoot = s == 0 ? 9.8f : 11.4f - 3.4f * s;
@@ -166,8 +163,8 @@ void HelmetedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
 
 // ---------------------------------------------------------------- horned
 
-void HornedFront(Canvas& c, const SkinLook& look, const Ramp& body, int step, bool back, bool hurt) {
-  const float s = StrideOf(step).nearAhead;
+void HornedFront(Canvas& c, const Ramp& body, int step, bool back, bool hurt) {
+  const float s = StepSign(step);
   const Ramp feet = MakeRamp(body.dark);
   Ball(c, 7.4f, 20.7f + 0.5f * s * (back ? -1 : 1), 2.9f, 1.8f, feet);
   Ball(c, 15.6f, 20.7f - 0.5f * s * (back ? -1 : 1), 2.9f, 1.8f, feet);
@@ -178,7 +175,6 @@ void HornedFront(Canvas& c, const SkinLook& look, const Ramp& body, int step, bo
   Shape(c, horn, IvoryRamp);
   Shape(c, FlipX(FaceLeft, horn), IvoryRamp);
   Ball(c, 11.5f, 13.3f, 8.2f, 7.6f, body);
-  (void)look;
   if (back) {
     for (int i = 0; i < 3; ++i)
       Shape(c, {10.3f, 9.5f + 3.2f * i, 12.7f, 9.5f + 3.2f * i, 11.5f, 7.6f + 3.2f * i}, MakeRamp(body.dark));
@@ -218,10 +214,8 @@ void HornedFront(Canvas& c, const SkinLook& look, const Ramp& body, int step, bo
   Plot(c, 13, 15, EyeRamp.light);
 }
 
-void HornedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
-  (void)look;
-  const Ramp& body = look.main;
-  const float s = StrideOf(step).nearAhead;
+void HornedSide(Canvas& c, const Ramp& body, Facing f, int step) {
+  const float s = StepSign(step);
   const Ramp feet = MakeRamp(body.dark);
   const Ramp farFeet = MakeRamp(feet.dark);
   const Ramp farHorn{IvoryRamp.outline, {140, 124, 100}, IvoryRamp.dark, IvoryRamp.mid, IvoryRamp.mid};
@@ -283,7 +277,7 @@ void SnowHat(Canvas& c, const SkinLook& look, float cx, float top, Facing f) {
 }
 
 void SnowmanFront(Canvas& c, const SkinLook& look, int step, bool back) {
-  const float s = StrideOf(step).nearAhead;
+  const float s = StepSign(step);
   const float sway = back ? -0.7f * s : 0.7f * s;
   Ball(c, 8.4f, 21.0f + 0.4f * s, 2.5f, 1.6f, BootRamp);
   Ball(c, 14.6f, 21.0f - 0.4f * s, 2.5f, 1.6f, BootRamp);
@@ -315,7 +309,7 @@ void SnowmanFront(Canvas& c, const SkinLook& look, int step, bool back) {
 }
 
 void SnowmanSide(Canvas& c, const SkinLook& look, Facing f, int step) {
-  const float s = StrideOf(step).nearAhead;
+  const float s = StepSign(step);
   Ball(c, Fx(f, 11.5f - 3.0f * s), 20.8f, 2.4f, 1.6f, MakeRamp(BootRamp.dark));
   // Far arm behind the body, scarf end trailing behind.
   Stick(c, Fx(f, 10.0f), 14.0f, Fx(f, 10.0f + 4.5f * s), 11.0f, StickRamp.dark);
@@ -325,9 +319,10 @@ void SnowmanSide(Canvas& c, const SkinLook& look, Facing f, int step) {
        look.accent);
   Plot(c, f == FaceRight ? 14 : 8, 8, Ink);
   Plot(c, f == FaceRight ? 14 : 8, 9, CoalRamp.mid);
-  Shape(c, FlipX(f, {15.6f, 9.0f, 20.8f, 10.2f, 15.6f, 11.4f}), CarrotRamp);
+  Band(c, PolygonMask(S, S, FlipX(f, {15.8f, 8.9f, 21.2f, 10.3f, 15.8f, 11.5f})), CarrotRamp);
   Ball(c, Fx(f, 11.5f + 3.0f * s), 21.0f, 2.5f, 1.6f, BootRamp);
-  Stick(c, Fx(f, 12.0f), 15.0f, Fx(f, 12.0f - 5.0f * s), 12.0f + std::abs(s) * 0.5f, StickRamp.mid);
+  Stick(c, Fx(f, 11.5f - 1.8f * s), 14.6f, Fx(f, 11.5f - 7.6f * s), 11.6f, StickRamp.mid);
+  if (s != 0) Stick(c, Fx(f, 11.5f - 6.6f * s), 12.0f, Fx(f, 11.5f - 7.2f * s), 9.8f, StickRamp.mid);
   if (s == 0) Stick(c, Fx(f, 12.5f), 15.0f, Fx(f, 16.0f), 17.5f, StickRamp.mid);
   SnowHat(c, look, Fx(f, 11.8f), 4.8f, f);
 }
@@ -459,10 +454,10 @@ void HornedDeath(Canvas& c, const SkinLook& look, int frame) {
                      Mix(look.main.mid, HotRedRamp.mid, 0.5f), Mix(look.main.light, HotRedRamp.light, 0.5f),
                      Mix(look.main.shine, HotRedRamp.shine, 0.5f)};
   Canvas red = Sprite();
-  HornedFront(red, look, HotRedRamp, 0, false, true);
+  HornedFront(red, HotRedRamp, 0, false, true);
   switch (frame) {
     case 0:
-      HornedFront(c, look, halfRed, 0, false, true);
+      HornedFront(c, halfRed, 0, false, true);
       break;
     case 1:
       Stamp(c, red, 0, 0);
@@ -598,8 +593,8 @@ Canvas DrawFigure(int skin, int column) {
     if (side) HelmetedSide(c, look, facing, step);
     else HelmetedFront(c, look, step, facing == FaceUp);
   } else if (family == 1) {
-    if (side) HornedSide(c, look, facing, step);
-    else HornedFront(c, look, look.main, step, facing == FaceUp, false);
+    if (side) HornedSide(c, look.main, facing, step);
+    else HornedFront(c, look.main, step, facing == FaceUp, false);
   } else {
     if (side) SnowmanSide(c, look, facing, step);
     else SnowmanFront(c, look, step, facing == FaceUp);

@@ -183,22 +183,7 @@ Rgb BrickPixel(int x, int y) {
 
 Rgb Heated(Rgb stone, float glow) { return Mix(stone, {240, 110, 30}, glow); }
 
-Canvas DrawWallUnmapped(int frame);
-
-}  // namespace
-
-Canvas DrawWall(int frame) {
-  Canvas c = DrawWallUnmapped(frame);
-  // Fifteen colours and the key fill the sheet's 4-bit palette.
-  MapToPalette(c, {GrassDark, GrassMid, GrassLight, StoneRamp.outline, StoneRamp.dark, StoneRamp.mid, StoneRamp.light,
-                   StoneRamp.shine, Mortar, GlowColors[0], GlowColors[1], GlowColors[2], GlowColors[3], HotStone,
-                   HotStoneLight});
-  return c;
-}
-
-namespace {
-
-Canvas DrawWallUnmapped(int frame) {
+Canvas PaintWallFrame(int frame) {
   Canvas c = MakeCanvas(T, T);
   if (frame == 0) {
     for (int y = 0; y < T; ++y)
@@ -206,7 +191,7 @@ Canvas DrawWallUnmapped(int frame) {
         const float n = Hash01(x, y, 11);
         Plot(c, x, y, n < 0.22f ? GrassDark : (n > 0.86f ? GrassLight : GrassMid));
       }
-    // Tufts of blades: a bright tip over a dark root.
+    // Tufts of blades: two bright pixels with a shadow at the root.
     for (int i = 0; i < 9; ++i) {
       const int x = static_cast<int>(Hash01(i, 0, 12) * 15), y = 1 + static_cast<int>(Hash01(i, 1, 12) * 13);
       Plot(c, x, y, GrassLight);
@@ -258,6 +243,15 @@ Canvas DrawWallUnmapped(int frame) {
 }
 
 }  // namespace
+
+Canvas DrawWall(int frame) {
+  Canvas c = PaintWallFrame(frame);
+  // Fifteen colours and the key fill the sheet's 4-bit palette.
+  MapToPalette(c, {GrassDark, GrassMid, GrassLight, StoneRamp.outline, StoneRamp.dark, StoneRamp.mid, StoneRamp.light,
+                   StoneRamp.shine, Mortar, GlowColors[0], GlowColors[1], GlowColors[2], GlowColors[3], HotStone,
+                   HotStoneLight});
+  return c;
+}
 
 Canvas DrawWallSheet() {
   Canvas sheet = MakeCanvas(9 * T, T);

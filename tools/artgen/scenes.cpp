@@ -27,8 +27,6 @@ const Glyph* FindGlyph(char letter) {
   return nullptr;
 }
 
-void PaintScene(Canvas& dest, const Canvas& sprite, int x, int y) { Stamp(dest, sprite, x, y); }
-
 // A figure stands on a shiny floor: its picture mirrored below the feet, mixed into the floor.
 void Reflect(Canvas& dest, const Canvas& sprite, int x, int footY, Rgb floor, float strength) {
   int bottom = sprite.height - 1;
@@ -50,13 +48,13 @@ void Reflect(Canvas& dest, const Canvas& sprite, int x, int footY, Rgb floor, fl
 
 // A bomb's cross of flames with its centre cell at (x, y) and arms of `range` cells.
 void PaintExplosion(Canvas& c, int x, int y, int range) {
-  PaintScene(c, DrawFlame(6, 0), x, y);
+  Stamp(c, DrawFlame(6, 0), x, y);
   for (int i = 1; i <= range; ++i) {
     const bool end = i == range;
-    PaintScene(c, DrawFlame(end ? 3 : 5, 0), x - 16 * i, y);
-    PaintScene(c, DrawFlame(end ? 1 : 5, 0), x + 16 * i, y);
-    PaintScene(c, DrawFlame(end ? 0 : 4, 0), x, y - 16 * i);
-    PaintScene(c, DrawFlame(end ? 2 : 4, 0), x, y + 16 * i);
+    Stamp(c, DrawFlame(end ? 3 : 5, 0), x - 16 * i, y);
+    Stamp(c, DrawFlame(end ? 1 : 5, 0), x + 16 * i, y);
+    Stamp(c, DrawFlame(end ? 0 : 4, 0), x, y - 16 * i);
+    Stamp(c, DrawFlame(end ? 2 : 4, 0), x, y + 16 * i);
   }
 }
 
@@ -78,20 +76,20 @@ void DrawTitle(Canvas& canvas, const std::string& text, int x, int y, int scale,
               dots.on[static_cast<size_t>(1 + row * scale + dy) * w + 1 + static_cast<int>(i) * 6 * scale + col * scale + dx] = 1;
   }
   // Letters lit from the top: a bright upper band, a darker foot, a dark rim.
-  Canvas text_ = MakeCanvas(w, h);
+  Canvas letters = MakeCanvas(w, h);
   for (int yy = 0; yy < h; ++yy)
     for (int xx = 0; xx < w; ++xx) {
       if (!InMask(dots, xx, yy)) continue;
       const float t = (yy - 1) / float(7 * scale);
       Rgb c = t < 0.3f ? ramp.light : (t < 0.62f ? ramp.mid : ramp.dark);
       if (!InMask(dots, xx, yy - 1) || !InMask(dots, xx - 1, yy)) c = ramp.shine;
-      Plot(text_, xx, yy, c);
+      Plot(letters, xx, yy, c);
     }
-  OutlineSilhouette(text_, ramp.outline);
-  Canvas shadow = text_;
+  OutlineSilhouette(letters, ramp.outline);
+  Canvas shadow = letters;
   for (size_t i = 0; i < shadow.color.size(); ++i) shadow.color[i] = Rgb{12, 8, 20};
   Stamp(canvas, shadow, x - 1 + std::max(1, scale / 2), y - 1 + std::max(1, scale / 2));
-  Stamp(canvas, text_, x - 1, y - 1);
+  Stamp(canvas, letters, x - 1, y - 1);
 }
 
 Canvas DrawPreviewPicture() {
@@ -99,22 +97,22 @@ Canvas DrawPreviewPicture() {
   FillCanvas(c, Black);
   // The arena seen from above: a brick row at the foot, a wall, an
   // explosion whose lower arm a brick stopped, and figures of each family.
-  for (int i = 0; i < 10; ++i) PaintScene(c, DrawWall(2), i * 16 - 5, 94);
-  PaintScene(c, DrawWall(4), 59, 94);
-  PaintScene(c, DrawWall(2), 11, 78);
+  for (int i = 0; i < 10; ++i) Stamp(c, DrawWall(2), i * 16 - 5, 94);
+  Stamp(c, DrawWall(4), 59, 94);
+  Stamp(c, DrawWall(2), 11, 78);
   const int fx = 59, fy = 78;
-  PaintScene(c, DrawFlame(6, 0), fx, fy);
-  PaintScene(c, DrawFlame(5, 0), fx - 16, fy);
-  PaintScene(c, DrawFlame(3, 0), fx - 32, fy);
-  PaintScene(c, DrawFlame(5, 0), fx + 16, fy);
-  PaintScene(c, DrawFlame(1, 0), fx + 32, fy);
-  PaintScene(c, DrawFlame(4, 0), fx, fy - 16);
-  PaintScene(c, DrawFlame(0, 0), fx, fy - 32);
-  PaintScene(c, DrawBomb(2), 107, 78);
-  PaintScene(c, DrawFigure(0, 3), 8, 54);
-  PaintScene(c, DrawFigure(1, 14), 56, 68);
-  PaintScene(c, DrawFigure(4, 6), 120, 42);
-  PaintScene(c, DrawFigure(7, 6), 126, 71);
+  Stamp(c, DrawFlame(6, 0), fx, fy);
+  Stamp(c, DrawFlame(5, 0), fx - 16, fy);
+  Stamp(c, DrawFlame(3, 0), fx - 32, fy);
+  Stamp(c, DrawFlame(5, 0), fx + 16, fy);
+  Stamp(c, DrawFlame(1, 0), fx + 32, fy);
+  Stamp(c, DrawFlame(4, 0), fx, fy - 16);
+  Stamp(c, DrawFlame(0, 0), fx, fy - 32);
+  Stamp(c, DrawBomb(2), 107, 78);
+  Stamp(c, DrawFigure(0, 3), 8, 54);
+  Stamp(c, DrawFigure(1, 14), 56, 68);
+  Stamp(c, DrawFigure(4, 6), 120, 42);
+  Stamp(c, DrawFigure(7, 6), 126, 71);
   const Ramp gold{{60, 24, 10}, {214, 120, 24}, {250, 184, 40}, {255, 226, 90}, {255, 250, 200}};
   DrawTitle(c, "Zorbek", (150 - TitleWidth("Zorbek", 4)) / 2, 6, 4, gold);
   return c;
@@ -146,15 +144,15 @@ Canvas DrawInstallerPicture() {
   const Canvas big = Upscale(DrawFigure(0, 0), 2);
   const Canvas horned = DrawFigure(3, 3), snowman = DrawFigure(6, 6);
   // Back row first, standing a little further away on the floor.
-  PaintScene(c, horned, 2, floorY + 8 - 22);
+  Stamp(c, horned, 2, floorY + 8 - 22);
   Reflect(c, horned, 2, floorY + 8, reflectBase, 0.5f);
-  PaintScene(c, snowman, w - 25, floorY + 8 - 22);
+  Stamp(c, snowman, w - 25, floorY + 8 - 22);
   Reflect(c, snowman, w - 25, floorY + 8, reflectBase, 0.5f);
-  PaintScene(c, big, (w - 46) / 2, floorY + 30 - 45);
+  Stamp(c, big, (w - 46) / 2, floorY + 30 - 45);
   Reflect(c, big, (w - 46) / 2, floorY + 30, reflectBase, 0.55f);
 
   // A lit bomb over the cross of flames it makes.
-  PaintScene(c, Upscale(DrawBomb(2), 2), 24, 36);
+  Stamp(c, Upscale(DrawBomb(2), 2), 24, 36);
   PaintExplosion(c, 32, 104, 1);
   const Ramp gold{{60, 24, 10}, {214, 120, 24}, {250, 184, 40}, {255, 226, 90}, {255, 250, 200}};
   DrawTitle(c, "Zorbek", (w - TitleWidth("Zorbek", 2)) / 2, 14, 2, gold);
