@@ -63,7 +63,8 @@ void PaintExplosion(Canvas& c, int x, int y, int range) {
 int TitleWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale - scale; }
 
 void DrawTitle(Canvas& canvas, const std::string& text, int x, int y, int scale, const Ramp& ramp) {
-  const int w = TitleWidth(text, scale) + 2, h = 7 * scale + 2;
+  // Two pixels of margin hold the grown strokes and the rim.
+  const int w = TitleWidth(text, scale) + 4, h = 7 * scale + 4;
   Mask dots = MakeMask(w, h);
   for (size_t i = 0; i < text.size(); ++i) {
     const Glyph* g = FindGlyph(text[i]);
@@ -73,14 +74,22 @@ void DrawTitle(Canvas& canvas, const std::string& text, int x, int y, int scale,
         if (g->rows[row][col] == '#')
           for (int dy = 0; dy < scale; ++dy)
             for (int dx = 0; dx < scale; ++dx)
-              dots.on[static_cast<size_t>(1 + row * scale + dy) * w + 1 + static_cast<int>(i) * 6 * scale + col * scale + dx] = 1;
+              dots.on[static_cast<size_t>(2 + row * scale + dy) * w + 2 + static_cast<int>(i) * 6 * scale + col * scale + dx] = 1;
+  }
+  // Large lettering gets heavier strokes: every dot grows by a pixel all round.
+  if (scale >= 3) {
+    const Mask thin = dots;
+    for (int yy = 0; yy < h; ++yy)
+      for (int xx = 0; xx < w; ++xx)
+        for (int d = 0; d < 9; ++d)
+          if (InMask(thin, xx + d % 3 - 1, yy + d / 3 - 1)) dots.on[static_cast<size_t>(yy) * w + xx] = 1;
   }
   // Letters lit from the top: a bright upper band, a darker foot, a dark rim.
   Canvas letters = MakeCanvas(w, h);
   for (int yy = 0; yy < h; ++yy)
     for (int xx = 0; xx < w; ++xx) {
       if (!InMask(dots, xx, yy)) continue;
-      const float t = (yy - 1) / float(7 * scale);
+      const float t = yy / float(h);
       Rgb c = t < 0.3f ? ramp.light : (t < 0.62f ? ramp.mid : ramp.dark);
       if (!InMask(dots, xx, yy - 1) || !InMask(dots, xx - 1, yy)) c = ramp.shine;
       Plot(letters, xx, yy, c);
@@ -88,8 +97,8 @@ void DrawTitle(Canvas& canvas, const std::string& text, int x, int y, int scale,
   OutlineSilhouette(letters, ramp.outline);
   Canvas shadow = letters;
   for (size_t i = 0; i < shadow.color.size(); ++i) shadow.color[i] = Rgb{12, 8, 20};
-  Stamp(canvas, shadow, x - 1 + std::max(1, scale / 2), y - 1 + std::max(1, scale / 2));
-  Stamp(canvas, letters, x - 1, y - 1);
+  Stamp(canvas, shadow, x - 2 + std::max(1, scale / 2), y - 2 + std::max(1, scale / 2));
+  Stamp(canvas, letters, x - 2, y - 2);
 }
 
 Canvas DrawPreviewPicture() {
