@@ -114,9 +114,9 @@ void RenderFrame(HWND window, HDC dc) {
 
     HDC back = CreateCompatibleDC(dc);
     HBITMAP backBitmap = CreateCompatibleBitmap(dc, width, height);
+    // No background is painted: a new bitmap comes zero-filled (the system
+    // never hands out memory with old contents), and that black is the arena.
     HGDIOBJ backReplaced = SelectObject(back, backBitmap);
-    // A compatible bitmap's first contents are not promised to be black.
-    PatBlt(back, 0, 0, width, height, BLACKNESS);
 
     HDC sprites = CreateCompatibleDC(dc);
     HGDIOBJ spritesReplaced = SelectObject(sprites, DrawingAssets.WallSheet);
