@@ -334,11 +334,22 @@ TEST(InstallerIcons, GroupsHoldTheirSizesAndShareTheSmallPicture) {
   EXPECT_EQ(big[1].height, 16);
   for (const IconImage& image : {big[0], big[1], small[0]}) EXPECT_EQ(image.bits, 4);
   EXPECT_TRUE(small[0].bytes == big[1].bytes);
-  // The picture is not blank: some pixels are opaque (mask bit clear).
-  const Dib pixels = ReadDib(big[0].bytes, 0, 32);
-  int drawn = 0;
-  for (int v : pixels.index) drawn += v != 0;
-  EXPECT_GT(drawn, 200);
+  // Transparent pixels (mask bit set) must be black in the colour rows, or the
+  // screen under them is inverted; and the picture must not be blank.
+  for (const IconImage& image : {big[0], big[1]}) {
+    const Dib pixels = ReadDib(image.bytes, 0, image.height);
+    const size_t xorStride = ((image.width * 4 + 31) / 32) * 4, andStride = ((image.width + 31) / 32) * 4;
+    const size_t mask = 40 + 64 + xorStride * image.height;
+    int drawn = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const bool transparent = image.bytes[mask + (image.height - 1 - y) * andStride + x / 8] & (0x80 >> (x % 8));
+        const Rgb colour = pixels.At(x, y);
+        if (transparent) EXPECT_EQ(colour, Black) << image.width << " px icon at " << x << "," << y;
+        else ++drawn;
+      }
+    EXPECT_GT(drawn, image.width * image.height / 4) << image.width << " px icon";
+  }
 }
 
 }  // namespace

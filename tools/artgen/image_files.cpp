@@ -111,15 +111,16 @@ Indexed Palettize(const Canvas& canvas, int bitsPerPixel, Keying keying, std::st
   std::vector<Rgb> palette;
   if (keying == Keying::Magenta) palette.push_back(KeyMagenta);
   if (keying == Keying::IconMask) palette.push_back(Black);
-  for (const auto& entry : used)
-    if (!(keying == Keying::IconMask && entry.second == Black)) palette.push_back(entry.second);
+  for (const auto& entry : used) palette.push_back(entry.second);
   if (palette.size() > capacity) {
     error = "needs " + std::to_string(palette.size()) + " colours, has room for " + std::to_string(capacity);
     return Indexed{};
   }
+  // Entry 0 of a keyed image stands for transparency alone; an opaque black
+  // pixel of an icon gets its own black entry.
+  const size_t firstOpaque = keying == Keying::None ? 0 : 1;
   std::map<uint32_t, uint8_t> lookup;
-  for (size_t i = 0; i < palette.size(); ++i)
-    if (!lookup.count(RgbKey(palette[i]))) lookup[RgbKey(palette[i])] = static_cast<uint8_t>(i);
+  for (size_t i = firstOpaque; i < palette.size(); ++i) lookup[RgbKey(palette[i])] = static_cast<uint8_t>(i);
   image.palette = palette;
   image.palette.resize(capacity, Black);
   image.index.resize(canvas.color.size());

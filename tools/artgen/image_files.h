@@ -16,12 +16,12 @@ struct Indexed {
   std::vector<uint8_t> index;
 };
 
-// Maps a canvas onto a palette of 1 << bitsPerPixel entries. With keyed set,
-// entry 0 is magenta and stands for exactly the transparent pixels; without,
-// the canvas must be fully opaque. Entry 0 is black for ICO images (the XOR
-// value under a transparent AND bit). Fails (empty palette) if the colours do
-// not fit or an opaque pixel is magenta or close enough to be keyed out on a
-// 16-bit screen.
+// Maps a canvas onto a palette of 1 << bitsPerPixel entries. With Magenta,
+// entry 0 is the key colour and stands for exactly the transparent pixels;
+// with IconMask, entry 0 is black (the XOR value under a set AND bit) and
+// likewise stands for transparency only; with None the canvas must be fully
+// opaque. Fails (empty palette, message in error) if the colours do not fit or
+// an opaque pixel is magenta or close enough to be keyed out on a 16-bit screen.
 enum class Keying { Magenta, None, IconMask };
 Indexed Palettize(const Canvas& canvas, int bitsPerPixel, Keying keying, std::string& error);
 

@@ -9,7 +9,8 @@ namespace {
 constexpr int T = TileSize;
 constexpr float Pi = 3.14159265f;
 
-const Ramp BombRamp{{6, 6, 14}, {22, 24, 36}, {38, 41, 58}, {72, 78, 106}, {190, 200, 232}};
+const Ramp BombRamp{{6, 6, 14}, {20, 22, 32}, {32, 34, 48}, {54, 58, 82}, {96, 102, 138}};
+const Rgb BombGlint{214, 222, 248};
 const Ramp MetalRamp{{30, 30, 40}, {100, 104, 118}, {150, 154, 168}, {205, 208, 220}, {240, 240, 248}};
 const Rgb FuseLight{226, 200, 150}, FuseDark{150, 110, 70};
 const Rgb SparkRed{236, 40, 24}, SparkOrange{255, 150, 30}, SparkYellow{255, 240, 140};
@@ -23,8 +24,17 @@ void PaintBomb(Canvas& c, float cx, float cy, float r, int spark) {
   const Mask ball = EllipseMask(w, h, cx, cy, r - 1.0f, r - 1.0f);
   const Mask inner = EllipseMask(w, h, cx - 0.9f, cy - 0.9f, r - 1.0f, r - 1.0f);
   PaintFlat(c, Subtract(ball, inner), BombRamp.mid);
+  // A small sharp glint: the ball is polished black, not grey.
+  const int gx = static_cast<int>(cx - r * 0.5f), gy = static_cast<int>(cy - r * 0.5f);
+  Plot(c, gx, gy, BombGlint);
+  Plot(c, gx + 1, gy, BombGlint);
+  if (r > 8) {
+    Plot(c, gx, gy + 1, BombGlint);
+    Plot(c, gx + 2, gy, BombRamp.shine);
+    Plot(c, gx - 1, gy + 1, BombRamp.shine);
+  }
   const float capX = cx + r * 0.45f, capY = cy - r * 0.82f;
-  const float cr = std::max(1.4f, r * 0.28f);
+  const float cr = std::max(1.9f, r * 0.3f);
   PaintEdgeLit(c, EllipseMask(w, h, capX, capY, cr, cr * 0.85f), MetalRamp);
   const float fx0 = capX + cr * 0.3f, fy0 = capY - cr * 0.6f;
   const float fx1 = fx0 + r * 0.28f, fy1 = fy0 - r * 0.34f;
@@ -316,7 +326,7 @@ Canvas DrawIconStrip() {
   Stamp(c, bomb, 0, 0);
   FaceFlame(c, T);
   MapToPalette(c, {{250, 214, 40}, {190, 140, 20}, {40, 70, 180}, {70, 110, 220}, {24, 40, 120}, BombRamp.outline,
-                   BombRamp.dark, BombRamp.mid, BombRamp.light, BombRamp.shine, FlameColors[0][0], FlameColors[0][1],
+                   BombRamp.dark, BombRamp.mid, BombRamp.light, BombGlint, FlameColors[0][0], FlameColors[0][1],
                    FlameColors[0][2], FlameColors[0][3], {120, 20, 10}, FuseLight});
   return c;
 }
