@@ -329,18 +329,21 @@ void SnowmanSide(Canvas& c, const SkinLook& look, Facing f, int step) {
 
 // ---------------------------------------------------------------- deaths
 
-// Recolours a figure as if white-hot: its lights turn pale yellow, its shadows red.
-void HeatUp(Canvas& c, float amount) {
+// Recolours a figure as if white-hot: its lights turn pale yellow, its
+// shadows red. Only pixels brighter than fromLuma change, so a partial flash
+// catches the highlights first.
+void HeatUp(Canvas& c, int fromLuma) {
   for (size_t i = 0; i < c.color.size(); ++i) {
     if (!c.opaque[i]) continue;
     const Rgb p = c.color[i];
-    const int lum = (p.r * 3 + p.g * 6 + p.b) / 10;
+    const int luma = (p.r * 3 + p.g * 6 + p.b) / 10;
+    if (luma < fromLuma) continue;
     Rgb hot = FireColors[0];
-    if (lum > 190) hot = FireColors[4];
-    else if (lum > 130) hot = FireColors[3];
-    else if (lum > 70) hot = FireColors[2];
-    else if (lum > 35) hot = FireColors[1];
-    if (amount >= 1.0f || Hash01(int(i % S), int(i / S), 7) < amount) c.color[i] = hot;
+    if (luma > 190) hot = FireColors[4];
+    else if (luma > 130) hot = FireColors[3];
+    else if (luma > 70) hot = FireColors[2];
+    else if (luma > 35) hot = FireColors[1];
+    c.color[i] = hot;
   }
 }
 
@@ -386,11 +389,11 @@ void HelmetedDeath(Canvas& c, const SkinLook& look, int frame) {
   switch (frame) {
     case 0:  // struck: the figure flares up
       HelmetedFront(c, look, 0, false);
-      HeatUp(c, 0.55f);
+      HeatUp(c, 110);
       break;
     case 1:
       HelmetedFront(c, look, 0, false);
-      HeatUp(c, 1.0f);
+      HeatUp(c, 0);
       Fireball(c, 11.5f, 13.0f, 6.0f, 1.1f, 1);
       break;
     case 2:
