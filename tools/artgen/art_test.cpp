@@ -2,7 +2,7 @@
 // file has the layout, depth and key-colour rules the saver and installer rely on.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

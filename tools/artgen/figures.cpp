@@ -2,7 +2,6 @@
 // creatures, snowmen), twelve walking poses and eight death frames each.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "art.h"
 

@@ -1,7 +1,6 @@
 // The title pictures (preview still, installer picture) and the installer icon.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "art.h"
 
