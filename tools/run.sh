@@ -56,10 +56,11 @@ prepare_prefix
 echo "run: no display; running zorbek.scr /s on the virtual display $DISPLAY"
 wine "$saver" /s &
 saver_pid=$!
-sleep 4
+# The first bombs go off after three seconds; walls and deaths follow.
+sleep 5
 for i in 1 2 3; do
   import -window root "$shots/zorbek-$i.png"
-  sleep 3
+  sleep 6
 done
 # A mouse move ends the saver as it would end it for a user.
 xdotool mousemove 10 10 mousemove 200 200 >/dev/null 2>&1 || true
