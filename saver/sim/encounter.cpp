@@ -4,7 +4,11 @@
 
 #include "shell/settings.h"
 #include "sim/geometry.h"
+#include <cstddef>
+#include <vector>
+
 #include "sim/random.h"
+#include "sim/spatial_index.h"
 #include "sim/world.h"
 
 int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount, int32_t skinAlive) {
@@ -75,12 +79,32 @@ void TryBombDrop(Player* p, Player* q) {
     bomb->range = p->power;
 }
 
+// The partners of one call, reused from call to call.
+std::vector<Player*> Partners;
+
 }  // namespace
 
+// The players after p in the list are the older ones. Meeting them changes
+// no position and no dying flag, so the partners are gathered first from the
+// buckets around p and then met in list order, as a walk of the list would.
 void ResolveEncounters(Player* p) {
-    for (Player* q = p->next; q != nullptr; q = q->next) {
-        if (q->dying) continue;
-        if (!SquaresOverlap(*p, q->x, q->y, 16)) continue;
+    FileNewPlayers();
+    // p's square (its size, centred) meets a square of side 16 centred on q
+    // when q.x lies in p.x - half - 7 .. p.x - half + size + 7, half = size / 2.
+    int64_t low = -static_cast<int64_t>(p->size / 2) - 7;
+    int64_t high = low + p->size + 14;
+    Partners.clear();
+    VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high, [p](Player* q) {
+        if (q->order < p->order && !q->dying && SquaresOverlap(*p, q->x, q->y, 16)) Partners.push_back(q);
+        return true;
+    });
+    for (size_t i = 1; i < Partners.size(); ++i) {
+        Player* q = Partners[i];
+        size_t j = i;
+        for (; j > 0 && Partners[j - 1]->order < q->order; --j) Partners[j] = Partners[j - 1];
+        Partners[j] = q;
+    }
+    for (Player* q : Partners) {
         if (q->skin == p->skin) {
             TryBreeding(p, q);
         } else {

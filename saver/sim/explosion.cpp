@@ -1,6 +1,7 @@
 // Explosions: a cross of flames from a bomb's cell, each flame applying all of
 // its effects at the moment it is placed.
 #include "sim/geometry.h"
+#include "sim/spatial_index.h"
 #include "sim/world.h"
 
 void ExplodeBomb(Bomb* bomb) {
@@ -58,13 +59,19 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
     struct CellSquare {
         int32_t x, y, size;
     } cell{px, py, 16};
-    for (Player* p = World.players; p != nullptr; p = p->next) {
-        if (p->dying || !SquaresOverlap(cell, p->x, p->y, 14)) continue;
-        p->dying = true;
-        p->stepsLeft = 0;
-        p->frameBase = 12;
-        p->walkPhase = 0;
-    }
+    // The flame's square of side 16 meets a player's square of side 14 when
+    // the centres lie within 14 pixels on both axes. A kill changes nothing
+    // that another kill reads, so the players are taken in any order.
+    FileNewPlayers();
+    VisitRecordsNear(WorldIndex.players, int64_t(px) - 14, int64_t(py) - 14, int64_t(px) + 14, int64_t(py) + 14,
+                     [&cell](Player* p) {
+                         if (p->dying || !SquaresOverlap(cell, p->x, p->y, 14)) return true;
+                         p->dying = true;
+                         p->stepsLeft = 0;
+                         p->frameBase = 12;
+                         p->walkPhase = 0;
+                         return true;
+                     });
 
     Bomb* bomb = FindBombAt(px, py);
     if (bomb != nullptr) bomb->explodeAt = World.SimTime;

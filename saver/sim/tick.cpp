@@ -4,6 +4,7 @@
 #include "shell/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/spatial_index.h"
 #include "sim/world.h"
 
 namespace {
@@ -49,6 +50,7 @@ void StepPlayer(Player* p) {
     } else {
         p->x = nx;
         p->y = ny;
+        RefilePlayer(p);
         p->stepsLeft -= 1;
     }
     if (p->dx == 0 && p->dy == 0) return;
@@ -95,6 +97,7 @@ void RemoveDeadPlayer(Player* p) {
     World.AliveBySkin[p->skin] -= 1;
     int32_t x = p->x;
     int32_t y = p->y;
+    UnfileRecord(p);
     delete p;
     World.TotalAlive -= 1;
     LeaveWallCluster(x, y);
@@ -141,6 +144,7 @@ void BombPass() {
             ExplodeBomb(b);
             Bomb* successor = b->next;
             LinkTo(World.bombs, previous) = successor;
+            UnfileRecord(b);
             delete b;
             b = successor;
             continue;
@@ -174,6 +178,7 @@ void FlamePass() {
         if (done) {
             Flame* successor = f->next;
             LinkTo(World.flames, previous) = successor;
+            UnfileRecord(f);
             delete f;
             f = successor;
             continue;
@@ -193,6 +198,7 @@ void WallPass() {
                 if (w->frame > 7) {
                     Wall* successor = w->next;
                     LinkTo(World.walls, previous) = successor;
+                    UnfileRecord(w);
                     delete w;
                     w = successor;
                     continue;

@@ -1,17 +1,96 @@
 // The World's records: creation, cell lookups, occupancy tests and reset.
 #include "sim/world.h"
 
+#include <algorithm>
 #include <new>
 
 #include "shell/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/spatial_index.h"
 
 WorldState World;
+WorldIndexState WorldIndex;
 bool (*RecordAllocationGate)(RecordKind kind) = nullptr;
 
 namespace {
+
+// Pixels beyond each edge of the Arena that keep buckets of their own: walls
+// of a cluster reach up to a cell past the right and bottom edges.
+constexpr int64_t IndexMargin = 64;
+// The grid never has more buckets than this; a larger Arena gets larger
+// buckets, so memory stays proportional to a sensible arena.
+constexpr int64_t IndexBucketLimit = int64_t(1) << 18;
+
+template <typename Record>
+void FileRecord(Record* r, RecordBuckets<Record>& buckets) {
+    int32_t cell = IndexRow(r->y) * WorldIndex.cols + IndexColumn(r->x);
+    Record** head = &buckets.heads[static_cast<size_t>(cell)];
+    r->cell = cell;
+    r->cellNext = *head;
+    r->cellLink = head;
+    if (*head != nullptr) (*head)->cellLink = &r->cellNext;
+    *head = r;
+}
+
+template <typename Record>
+void RefileList(Record* head, RecordBuckets<Record>& buckets) {
+    buckets.heads.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows, nullptr);
+    for (Record* r = head; r != nullptr; r = r->next) {
+        r->cellLink = nullptr;
+        FileRecord(r, buckets);
+    }
+    buckets.unfiled = 0;
+}
+
+void LayOutIndex() {
+    WorldIndexState& index = WorldIndex;
+    // Bucket edges on cell edges, so that a record on a cell centre lies in
+    // the bucket of its cell.
+    int64_t originX = (static_cast<int64_t>(Arena.left) >> 4 << 4) - IndexMargin;
+    int64_t originY = (static_cast<int64_t>(Arena.top) >> 4 << 4) - IndexMargin;
+    int64_t extentX = std::max<int64_t>(static_cast<int64_t>(Arena.right) + IndexMargin - originX, 1);
+    int64_t extentY = std::max<int64_t>(static_cast<int64_t>(Arena.bottom) + IndexMargin - originY, 1);
+    int32_t shift = 4;
+    while (((extentX >> shift) + 1) * ((extentY >> shift) + 1) > IndexBucketLimit) ++shift;
+    index.originX = originX;
+    index.originY = originY;
+    index.shift = shift;
+    index.cols = static_cast<int32_t>((extentX >> shift) + 1);
+    index.rows = static_cast<int32_t>((extentY >> shift) + 1);
+    index.arena = Arena;
+    index.laidOut = true;
+    RefileList(World.players, index.players);
+    RefileList(World.bombs, index.bombs);
+    RefileList(World.flames, index.flames);
+    RefileList(World.walls, index.walls);
+}
+
+bool IndexLaidOutForArena() {
+    const ArenaRect& a = WorldIndex.arena;
+    return WorldIndex.laidOut && a.left == Arena.left && a.top == Arena.top && a.right == Arena.right &&
+           a.bottom == Arena.bottom;
+}
+
+// New records are the first of their list; filing stops at the first record
+// that is filed already.
+template <typename Record>
+void FileNewRecords(Record* head, RecordBuckets<Record>& buckets) {
+    if (!IndexLaidOutForArena()) {
+        LayOutIndex();
+        return;
+    }
+    if (buckets.unfiled == 0) return;
+    for (Record* r = head; r != nullptr && r->cellLink == nullptr; r = r->next) FileRecord(r, buckets);
+    buckets.unfiled = 0;
+}
+
+template <typename Record>
+void ClearBuckets(RecordBuckets<Record>& buckets) {
+    std::fill(buckets.heads.begin(), buckets.heads.end(), nullptr);
+    buckets.unfiled = 0;
+}
 
 template <typename Record>
 Record* AllocateRecord(RecordKind kind) {
@@ -28,14 +107,19 @@ int32_t SpawnCoordinate(int32_t low, int32_t extent) {
     return low + 23 + draw % (extent - 2 * 23);
 }
 
+// The newest record stored exactly on the snapped position: the one a walk
+// of the list from its head would find first.
 template <typename Record>
-Record* FindRecordAt(Record* head, int32_t x, int32_t y) {
+Record* FindRecordAt(Record* head, RecordBuckets<Record>& buckets, int32_t x, int32_t y) {
+    FileNewRecords(head, buckets);
     int32_t sx = SnapToCell(x);
     int32_t sy = SnapToCell(y);
-    for (Record* r = head; r != nullptr; r = r->next) {
-        if (r->x == sx && r->y == sy) return r;
+    Record* found = nullptr;
+    for (Record* r = buckets.heads[static_cast<size_t>(IndexRow(sy) * WorldIndex.cols + IndexColumn(sx))];
+         r != nullptr; r = r->cellNext) {
+        if (r->x == sx && r->y == sy && (found == nullptr || r->order > found->order)) found = r;
     }
-    return nullptr;
+    return found;
 }
 
 template <typename Record>
@@ -48,6 +132,18 @@ void FreeList(Record*& head) {
 }
 
 }  // namespace
+
+void FileNewPlayers() { FileNewRecords(World.players, WorldIndex.players); }
+void FileNewBombs() { FileNewRecords(World.bombs, WorldIndex.bombs); }
+void FileNewFlames() { FileNewRecords(World.flames, WorldIndex.flames); }
+void FileNewWalls() { FileNewRecords(World.walls, WorldIndex.walls); }
+
+void RefilePlayer(Player* p) {
+    if (p->cellLink == nullptr) return;  // filed where it lies by the next lookup
+    if (IndexRow(p->y) * WorldIndex.cols + IndexColumn(p->x) == p->cell) return;
+    UnfileRecord(p);
+    FileRecord(p, WorldIndex.players);
+}
 
 Player* SpawnPlayer(int32_t skin) {
     Player* p = AllocateRecord<Player>(RecordKind::Player);
@@ -66,6 +162,7 @@ Player* SpawnPlayer(int32_t skin) {
     p->fertileAt = World.SimTime + 250;
     p->power = GameRandom.Next() % 6 + 1;
     World.players = p;
+    MarkSpawned(p, WorldIndex.players);
     p->skin = skin;
     World.TotalAlive += 1;
     World.AliveBySkin[skin] += 1;
@@ -84,6 +181,7 @@ Bomb* SpawnBomb() {
     b->explodeAt = World.SimTime + 150;
     b->next = World.bombs;
     World.bombs = b;
+    MarkSpawned(b, WorldIndex.bombs);
     return b;
 }
 
@@ -99,6 +197,7 @@ Flame* SpawnFlame() {
     f->expired = false;
     f->next = World.flames;
     World.flames = f;
+    MarkSpawned(f, WorldIndex.flames);
     return f;
 }
 
@@ -114,18 +213,20 @@ Wall* SpawnWall() {
     w->crumbleAt = World.SimTime + 6000;
     w->next = World.walls;
     World.walls = w;
+    MarkSpawned(w, WorldIndex.walls);
     return w;
 }
 
-Bomb* FindBombAt(int32_t x, int32_t y) { return FindRecordAt(World.bombs, x, y); }
-Wall* FindWallAt(int32_t x, int32_t y) { return FindRecordAt(World.walls, x, y); }
-Flame* FindFlameAt(int32_t x, int32_t y) { return FindRecordAt(World.flames, x, y); }
+Bomb* FindBombAt(int32_t x, int32_t y) { return FindRecordAt(World.bombs, WorldIndex.bombs, x, y); }
+Wall* FindWallAt(int32_t x, int32_t y) { return FindRecordAt(World.walls, WorldIndex.walls, x, y); }
+Flame* FindFlameAt(int32_t x, int32_t y) { return FindRecordAt(World.flames, WorldIndex.flames, x, y); }
 
 bool IsFreeOfWalls(int32_t x, int32_t y) {
-    for (Wall* w = World.walls; w != nullptr; w = w->next) {
-        if (SquaresOverlap(*w, x, y, 16)) return false;
-    }
-    return true;
+    FileNewWalls();
+    // Two squares of side 16 overlap when their centres lie within 15
+    // pixels on both axes.
+    return VisitRecordsNear(WorldIndex.walls, int64_t(x) - 15, int64_t(y) - 15, int64_t(x) + 15, int64_t(y) + 15,
+                            [x, y](const Wall* w) { return !SquaresOverlap(*w, x, y, 16); });
 }
 
 bool IsCellEmpty(int32_t x, int32_t y) {
@@ -135,10 +236,10 @@ bool IsCellEmpty(int32_t x, int32_t y) {
     struct CellSquare {
         int32_t x, y, size;
     } cell{SnapToCell(x), SnapToCell(y), 16};
-    for (Player* p = World.players; p != nullptr; p = p->next) {
-        if (SquaresOverlap(cell, p->x, p->y, 16)) return false;
-    }
-    return true;
+    FileNewPlayers();
+    return VisitRecordsNear(WorldIndex.players, int64_t(cell.x) - 15, int64_t(cell.y) - 15, int64_t(cell.x) + 15,
+                            int64_t(cell.y) + 15,
+                            [&cell](const Player* p) { return !SquaresOverlap(cell, p->x, p->y, 16); });
 }
 
 void ResetWorld() {
@@ -150,6 +251,10 @@ void ResetWorld() {
     FreeList(World.bombs);
     FreeList(World.walls);
     FreeList(World.flames);
+    ClearBuckets(WorldIndex.players);
+    ClearBuckets(WorldIndex.bombs);
+    ClearBuckets(WorldIndex.flames);
+    ClearBuckets(WorldIndex.walls);
     for (int32_t i = 0; i < Settings.StartPlayers; ++i) {
         // A spawn that fails is skipped; the skin draw has been taken.
         SpawnPlayer(PickSkin());

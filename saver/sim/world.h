@@ -18,6 +18,11 @@ struct Player {
     int32_t power;      // range of the bombs this player drops
     int32_t fertileAt;
     bool dying;
+    // Kept by the spatial index (sim/spatial_index.h).
+    uint64_t order;  // creation order: later records have larger ones
+    Player* cellNext;
+    Player** cellLink;  // the link that points here; none while unfiled
+    int32_t cell;
 };
 
 struct Bomb {
@@ -28,6 +33,11 @@ struct Bomb {
     int32_t frameTimer;
     int32_t range;
     int32_t explodeAt;
+    // Kept by the spatial index (sim/spatial_index.h).
+    uint64_t order;  // creation order: later records have larger ones
+    Bomb* cellNext;
+    Bomb** cellLink;  // the link that points here; none while unfiled
+    int32_t cell;
 };
 
 struct Flame {
@@ -38,6 +48,11 @@ struct Flame {
     int32_t step;       // fading step 0 .. 3
     int32_t stepTimer;
     bool expired;
+    // Kept by the spatial index (sim/spatial_index.h).
+    uint64_t order;  // creation order: later records have larger ones
+    Flame* cellNext;
+    Flame** cellLink;  // the link that points here; none while unfiled
+    int32_t cell;
 };
 
 struct Wall {
@@ -48,6 +63,11 @@ struct Wall {
     int32_t frameTimer;
     int32_t crumbleAt;
     bool crumbling;
+    // Kept by the spatial index (sim/spatial_index.h).
+    uint64_t order;  // creation order: later records have larger ones
+    Wall* cellNext;
+    Wall** cellLink;  // the link that points here; none while unfiled
+    int32_t cell;
 };
 
 enum FlameShape : int32_t {
@@ -91,6 +111,9 @@ constexpr int32_t SimTimeRebaseAt = INT32_MAX - (1 << 24);
 constexpr int32_t SimTimeRebaseBy = 1 << 30;
 void RebaseSimTime();
 
+// The caller sets x and y of a new bomb, flame or wall (or moves a new
+// player) right after the spawn, before the next lookup; the indexes file the
+// record where it then lies (sim/spatial_index.h).
 Player* SpawnPlayer(int32_t skin);
 Bomb* SpawnBomb();
 Flame* SpawnFlame();

@@ -1,0 +1,107 @@
+// Spatial indexes of the World: a grid of buckets per list, so that a lookup
+// or an occupancy test looks at the few records near a position instead of
+// walking a whole list. They give exactly the answers of the list walks: a
+// lookup that the list would answer with its first match returns the matching
+// record of the highest creation order, and the encounter walk visits its
+// partners in list order (creation order, newest first).
+//
+// The buckets are a fixed grid laid over the Arena with a margin; any position
+// beyond it goes to the nearest border bucket. That mapping never reverses the
+// order of two coordinates, so a box of buckets still holds every record whose
+// position lies in the box, wherever the record lies.
+//
+// A Spawn operation hands out its record before the caller has set x and y, so
+// a new record is filed lazily: new records are always the first of their
+// list, and every lookup first files the unfiled records at the head of the
+// list it reads. Bombs, flames and walls never move afterwards; the rules
+// refile a player whenever they move it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sim/geometry.h"
+#include "sim/world.h"
+
+template <typename Record>
+struct RecordBuckets {
+    std::vector<Record*> heads;  // one chain per bucket, row by row
+    uint32_t unfiled = 0;        // records spawned since the last filing
+};
+
+struct WorldIndexState {
+    ArenaRect arena;  // the Arena the grid was laid out for
+    bool laidOut;
+    int64_t originX, originY;  // top-left pixel of bucket (0, 0)
+    int32_t shift;             // log2 of the bucket's side in pixels
+    int32_t cols, rows;
+    RecordBuckets<Player> players;
+    RecordBuckets<Bomb> bombs;
+    RecordBuckets<Flame> flames;
+    RecordBuckets<Wall> walls;
+    uint64_t nextOrder;
+};
+
+extern WorldIndexState WorldIndex;
+
+// Lays the grid out again when the Arena has changed, then files the new
+// records of the list.
+void FileNewPlayers();
+void FileNewBombs();
+void FileNewFlames();
+void FileNewWalls();
+
+// Gives a record its creation order when it is spawned.
+template <typename Record>
+void MarkSpawned(Record* r, RecordBuckets<Record>& buckets) {
+    r->order = ++WorldIndex.nextOrder;
+    r->cellNext = nullptr;
+    r->cellLink = nullptr;
+    r->cell = -1;
+    buckets.unfiled += 1;
+}
+
+// Takes a record out of its bucket before it is freed.
+template <typename Record>
+void UnfileRecord(Record* r) {
+    if (r->cellLink == nullptr) return;
+    *r->cellLink = r->cellNext;
+    if (r->cellNext != nullptr) r->cellNext->cellLink = r->cellLink;
+    r->cellLink = nullptr;
+}
+
+// After the rules changed a player's position.
+void RefilePlayer(Player* p);
+
+inline int32_t IndexColumn(int64_t x) {
+    int64_t column = (x - WorldIndex.originX) >> WorldIndex.shift;
+    if (column < 0) return 0;
+    return column >= WorldIndex.cols ? WorldIndex.cols - 1 : static_cast<int32_t>(column);
+}
+
+inline int32_t IndexRow(int64_t y) {
+    int64_t row = (y - WorldIndex.originY) >> WorldIndex.shift;
+    if (row < 0) return 0;
+    return row >= WorldIndex.rows ? WorldIndex.rows - 1 : static_cast<int32_t>(row);
+}
+
+// Calls visit(record) for every filed record whose centre may lie within
+// x0 .. x1 by y0 .. y1 (a superset; the caller makes the exact test), in no
+// particular order. visit returns false to stop early; the result is false
+// then.
+template <typename Record, typename Visit>
+bool VisitRecordsNear(const RecordBuckets<Record>& buckets, int64_t x0, int64_t y0, int64_t x1,
+                      int64_t y1, Visit visit) {
+    int32_t c0 = IndexColumn(x0);
+    int32_t c1 = IndexColumn(x1);
+    int32_t r1 = IndexRow(y1);
+    for (int32_t row = IndexRow(y0); row <= r1; ++row) {
+        Record* const* line = buckets.heads.data() + static_cast<size_t>(row) * WorldIndex.cols;
+        for (int32_t column = c0; column <= c1; ++column) {
+            for (Record* r = line[column]; r != nullptr; r = r->cellNext) {
+                if (!visit(r)) return false;
+            }
+        }
+    }
+    return true;
+}
