@@ -64,6 +64,6 @@ for i in 1 2 3; do
 done
 # A mouse move ends the saver as it would end it for a user.
 xdotool mousemove 10 10 mousemove 200 200 >/dev/null 2>&1 || true
-wait "$saver_pid" 2>/dev/null || true
+for _ in $(seq 1 100); do kill -0 "$saver_pid" 2>/dev/null || break; sleep 0.1; done
 echo "run: screenshots saved in $shots:"
 ls -1 "$shots"/zorbek-*.png
