@@ -147,7 +147,7 @@ int Opaque(const Dib& d, int x0, int y0, int size, bool nonBlack = false) {
   return n;
 }
 
-TEST(PlayerSheet, CellsHaveSeparatorsAndEveryFrameIsDrawn) {
+TEST(PlayerSheet, CellsHaveSeparatorsAndEveryFrameIsDrawnWithAMargin) {
   const Dib d = ReadBmp("saver/resources/art/player_sheet.bmp");
   ASSERT_EQ(d.width, 480);
   for (int row = 0; row < 9; ++row)
@@ -158,6 +158,8 @@ TEST(PlayerSheet, CellsHaveSeparatorsAndEveryFrameIsDrawn) {
         EXPECT_EQ(d.At(x0 + i, y0 + 23), SeparatorRed) << "row " << row << " col " << col;
       }
       EXPECT_GT(Opaque(d, x0, y0, 23), 15) << "row " << row << " col " << col << " is empty";
+      // A one-pixel margin inside the sprite: nothing is cut off at its edge.
+      EXPECT_EQ(Opaque(d, x0, y0, 23) - Opaque(d, x0 + 1, y0 + 1, 21), 0) << "row " << row << " col " << col << " touches its edge";
     }
 }
 

@@ -215,6 +215,17 @@ void OutlineSilhouette(Canvas& canvas, Rgb c) {
     }
 }
 
+void RimLight(Canvas& canvas, Rgb rim) {
+  const Canvas before = canvas;
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x) {
+      if (!IsOpaque(before, x, y)) continue;
+      if (IsOpaque(before, x + 1, y) && IsOpaque(before, x, y + 1)) continue;
+      const Rgb p = before.color[static_cast<size_t>(y) * canvas.width + x];
+      if (p.r * 3 + p.g * 6 + p.b < 700) Plot(canvas, x, y, Mix(p, rim, 0.6f));
+    }
+}
+
 float Hash01(int x, int y, int seed) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
                static_cast<uint32_t>(seed) * 2246822519u;

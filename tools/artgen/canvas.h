@@ -63,6 +63,9 @@ void PaintEdgeLit(Canvas& canvas, const Mask& mask, const Ramp& ramp, bool outli
 void PaintFlat(Canvas& canvas, const Mask& mask, Rgb c);
 // Puts an outline of colour c on every transparent pixel touching an opaque one.
 void OutlineSilhouette(Canvas& canvas, Rgb c);
+// Reflected light: dark pixels on the lower and right edge of the silhouette
+// are mixed towards rim, so a dark part keeps its shape on a black ground.
+void RimLight(Canvas& canvas, Rgb rim);
 
 // Replaces every opaque colour with the nearest of the given ones (a sheet's fixed palette).
 void MapToPalette(Canvas& canvas, const std::vector<Rgb>& palette);

@@ -36,6 +36,7 @@ const Ramp FaintSmokeRamp{{26, 25, 30}, {54, 53, 62}, {80, 79, 90}, {108, 107, 1
 const Ramp EarthRamp = MakeRamp({156, 120, 88});
 const Ramp SoilRamp = MakeRamp({170, 124, 84});
 const Rgb Ink{24, 14, 30};
+const Rgb RimSlate{128, 138, 178};
 const Rgb MouthRed{150, 30, 40};
 const Rgb Blush{240, 140, 140};
 const Rgb HoleDark{22, 14, 12};
@@ -89,29 +90,35 @@ float StepSign(int step) { return step == 0 ? 0.0f : (step == 1 ? 1.0f : -1.0f);
 
 // ---------------------------------------------------------------- helmeted
 
+// A boot or glove ball with a bright glint, so it keeps its round shape on black.
+void Boot(Canvas& c, float cx, float cy, float rx, float ry, const Ramp& ramp) {
+  Ball(c, cx, cy, rx, ry, ramp);
+  Plot(c, static_cast<int>(cx - rx * 0.4f), static_cast<int>(cy - ry * 0.4f), ramp.shine);
+}
+
 void HelmetedFront(Canvas& c, const SkinLook& look, int step, bool back) {
   const float s = StepSign(step);
   // In the front view the foot ahead is lower and larger, the other lifted.
-  const float leftY = 20.6f + (s > 0 ? 0.5f : -1.4f) * std::abs(s), rightY = 20.6f + (s < 0 ? 0.5f : -1.4f) * std::abs(s);
+  const float leftY = 19.9f + (s > 0 ? 0.4f : -1.6f) * std::abs(s), rightY = 19.9f + (s < 0 ? 0.4f : -1.6f) * std::abs(s);
   const float leftR = 2.8f + 0.25f * s, rightR = 2.8f - 0.25f * s;
   const bool leftFirst = back ? s < 0 : s > 0;
   auto foot = [&](bool left) {
-    if (left) Ball(c, 7.6f, back ? rightY : leftY, back ? rightR : leftR, 1.9f, look.accent);
-    else Ball(c, 15.4f, back ? leftY : rightY, back ? leftR : rightR, 1.9f, look.accent);
+    if (left) Boot(c, 7.6f, back ? rightY : leftY, back ? rightR : leftR, 1.8f, look.accent);
+    else Boot(c, 15.4f, back ? leftY : rightY, back ? leftR : rightR, 1.8f, look.accent);
   };
   foot(!leftFirst);
   foot(leftFirst);
-  Ball(c, 11.5f, 16.4f, 5.2f, 3.9f, SuitRamp);
-  const Mask torso = EllipseMask(S, S, 11.5f, 16.4f, 5.2f, 3.9f);
-  PaintFlat(c, Intersect(RectMask(S, S, 7, 18, 15, 18), Subtract(torso, RectMask(S, S, 0, 0, 22, 17))), look.main.dark);
-  if (!back) Plot(c, 11, 18, GoldRamp.light);
+  Ball(c, 11.5f, 16.0f, 5.2f, 3.8f, SuitRamp);
+  const Mask torso = EllipseMask(S, S, 11.5f, 16.0f, 5.2f, 3.8f);
+  PaintFlat(c, Intersect(RectMask(S, S, 7, 17, 15, 17), Subtract(torso, RectMask(S, S, 0, 0, 22, 16))), look.main.dark);
+  if (!back) Plot(c, 11, 17, GoldRamp.light);
   // Arms swing against the legs.
-  const float handL = 16.0f - 1.0f * s * (back ? -1 : 1), handR = 16.0f + 1.0f * s * (back ? -1 : 1);
-  Ball(c, 5.0f, handL, 2.1f, 2.1f, look.accent);
-  Ball(c, 18.0f, handR, 2.1f, 2.1f, look.accent);
+  const float handL = 15.6f - 1.0f * s * (back ? -1 : 1), handR = 15.6f + 1.0f * s * (back ? -1 : 1);
+  Boot(c, 5.0f, handL, 2.1f, 2.1f, look.accent);
+  Boot(c, 18.0f, handR, 2.1f, 2.1f, look.accent);
 
-  Ball(c, 11.5f, 8.4f, 8.2f, 7.2f, look.main);
-  const Mask helmet = EllipseMask(S, S, 11.5f, 8.4f, 8.2f, 7.2f);
+  Ball(c, 11.5f, 8.6f, 8.2f, 7.0f, look.main);
+  const Mask helmet = EllipseMask(S, S, 11.5f, 8.6f, 8.2f, 7.0f);
   if (!back) {
     BallClipped(c, helmet, 11.5f, 10.2f, 5.6f, 4.1f, FaceRamp);
     for (int x : {9, 13}) {
@@ -122,42 +129,42 @@ void HelmetedFront(Canvas& c, const SkinLook& look, int step, bool back) {
     Plot(c, 14, 11, Blush);
     Plot(c, 11, 12, MouthRed);
     Plot(c, 12, 12, MouthRed);
-    PaintFlat(c, RectMask(S, S, 11, 2, 12, 5), look.main.light);
+    PaintFlat(c, RectMask(S, S, 11, 3, 12, 5), look.main.light);
   } else {
     // Back of the helmet: the crest runs down to the neck guard.
-    PaintFlat(c, RectMask(S, S, 11, 2, 12, 13), look.main.light);
+    PaintFlat(c, RectMask(S, S, 11, 3, 12, 13), look.main.light);
     PaintFlat(c, Intersect(helmet, RectMask(S, S, 0, 13, 22, 14)), look.main.dark);
   }
-  Ball(c, 11.5f, 1.4f, 1.7f, 1.5f, GoldRamp);
+  Ball(c, 11.5f, 2.4f, 1.6f, 1.3f, GoldRamp);
 }
 
 void HelmetedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
   const float s = StepSign(step);
   const Ramp farBoot = MakeRamp(look.accent.dark);
-  const Ramp farSuit = MakeRamp(SuitRamp.dark);
-  const float nearFoot = s == 0 ? 12.6f : 11.4f + 3.4f * s, farFoot = s == 0 ? 9.8f : 11.4f - 3.4f * s;
-  // The arms swing against the legs: the near hand goes back as the near foot goes ahead.
-  const float nearHand = s == 0 ? 12.4f : 11.2f - 3.6f * s, farHand = s == 0 ? 10.0f : 11.2f + 3.6f * s;
-  // Far limbs first, darker, then body, near leg and near arm.
-  PaintEdgeLit(c, CapsuleMask(S, S, Fx(f, farHand), 16.6f, Fx(f, 11.0f), 14.2f, 1.3f), farSuit);
-  Ball(c, Fx(f, farHand), 16.6f, 1.9f, 1.9f, farBoot);
-  PaintEdgeLit(c, CapsuleMask(S, S, Fx(f, 11.0f), 17.6f, Fx(f, farFoot), 20.0f, 1.4f), farSuit);
-  Ball(c, Fx(f, farFoot + 0.7f), 20.9f, 2.7f, 1.6f, farBoot);
-  PaintEdgeLit(c, CapsuleMask(S, S, Fx(f, 11.6f), 17.6f, Fx(f, nearFoot), 20.0f, 1.4f), SuitRamp);
-  Ball(c, Fx(f, nearFoot + 0.7f), 20.9f, 2.8f, 1.7f, look.accent);
-  Ball(c, Fx(f, 11.2f), 15.8f, 4.3f, 3.5f, SuitRamp);
-  Ball(c, Fx(f, 11.5f), 8.4f, 8.0f, 7.2f, look.main);
-  const Mask helmet = EllipseMask(S, S, Fx(f, 11.5f), 8.4f, 8.0f, 7.2f);
+  const Ramp farLeg = MakeRamp(SuitRamp.dark);
+  // Legs apart in a stride, together standing; the arm swings against the near leg.
+  const float nearFoot = s == 0 ? 12.8f : 11.2f + 4.2f * s, farFoot = s == 0 ? 9.8f : 11.2f - 4.2f * s;
+  const float hand = s == 0 ? 12.2f : 11.0f - 3.4f * s;
+  // Plain strokes for the legs: outlines on limbs this short only muddle them.
+  Band(c, CapsuleMask(S, S, Fx(f, 10.4f), 17.4f, Fx(f, farFoot), 19.6f, 1.1f), farLeg);
+  Boot(c, Fx(f, farFoot + 0.8f), 20.2f, 2.6f, 1.5f, farBoot);
+  Band(c, CapsuleMask(S, S, Fx(f, 11.6f), 17.4f, Fx(f, nearFoot), 19.6f, 1.1f), SuitRamp);
+  Boot(c, Fx(f, nearFoot + 0.8f), 20.2f, 2.7f, 1.5f, look.accent);
+  // One plain torso in the suit's colour.
+  Ball(c, Fx(f, 11.2f), 15.8f, 3.8f, 3.0f, SuitRamp);
+  Ball(c, Fx(f, 11.5f), 8.6f, 8.0f, 7.0f, look.main);
+  const Mask helmet = EllipseMask(S, S, Fx(f, 11.5f), 8.6f, 8.0f, 7.0f);
   BallClipped(c, helmet, Fx(f, 15.6f), 10.2f, 4.3f, 4.1f, FaceRamp);
   const int eye = f == FaceRight ? 16 : 6;
   Plot(c, eye, 9, Ink);
   Plot(c, eye, 10, Ink);
   Plot(c, f == FaceRight ? 14 : 8, 11, Blush);
   Plot(c, f == FaceRight ? 17 : 5, 12, MouthRed);
-  PaintFlat(c, RectMask(S, S, f == FaceRight ? 9 : 12, 2, f == FaceRight ? 10 : 13, 4), look.main.light);
-  Ball(c, Fx(f, 10.5f), 1.4f, 1.7f, 1.5f, GoldRamp);
-  PaintEdgeLit(c, CapsuleMask(S, S, Fx(f, 11.0f), 14.0f, Fx(f, nearHand), 16.8f, 1.3f), SuitRamp);
-  Ball(c, Fx(f, nearHand), 17.0f, 2.0f, 2.0f, look.accent);
+  PaintFlat(c, RectMask(S, S, f == FaceRight ? 9 : 12, 3, f == FaceRight ? 10 : 13, 5), look.main.light);
+  Ball(c, Fx(f, 10.5f), 2.4f, 1.6f, 1.3f, GoldRamp);
+  // The near arm: a sleeve stroke and the glove, swinging against the near leg.
+  Band(c, CapsuleMask(S, S, Fx(f, 11.2f), 14.6f, Fx(f, hand), 16.0f, 0.9f), farLeg);
+  Boot(c, Fx(f, hand), 16.4f, 1.8f, 1.8f, look.accent);
 }
 
 // ---------------------------------------------------------------- horned
@@ -582,16 +589,14 @@ Canvas DrawFigure(int skin, int column) {
   const SkinLook look = LookOf(skin);
   const int family = skin / 3;
   Canvas c = Sprite();
+  const Facing facing = static_cast<Facing>(column / 3);
+  const int step = column % 3;
+  const bool side = facing == FaceRight || facing == FaceLeft;
   if (column >= 12) {
     if (family == 0) HelmetedDeath(c, look, column - 12);
     else if (family == 1) HornedDeath(c, look, column - 12);
     else SnowmanDeath(c, look, column - 12);
-    return c;
-  }
-  const Facing facing = static_cast<Facing>(column / 3);
-  const int step = column % 3;
-  const bool side = facing == FaceRight || facing == FaceLeft;
-  if (family == 0) {
+  } else if (family == 0) {
     if (side) HelmetedSide(c, look, facing, step);
     else HelmetedFront(c, look, step, facing == FaceUp);
   } else if (family == 1) {
@@ -601,6 +606,7 @@ Canvas DrawFigure(int skin, int column) {
     if (side) SnowmanSide(c, look, facing, step);
     else SnowmanFront(c, look, step, facing == FaceUp);
   }
+  RimLight(c, RimSlate);
   return c;
 }
 

@@ -9,7 +9,8 @@ namespace {
 constexpr int T = TileSize;
 constexpr float Pi = 3.14159265f;
 
-const Ramp BombRamp{{6, 6, 14}, {20, 22, 32}, {32, 34, 48}, {54, 58, 82}, {96, 102, 138}};
+// The rim is slate, lighter than the shadowed body, so the ball keeps its outline on the black arena.
+const Ramp BombRamp{{62, 68, 96}, {22, 24, 36}, {38, 41, 58}, {62, 67, 94}, {104, 110, 146}};
 const Rgb BombGlint{214, 222, 248};
 const Ramp MetalRamp{{30, 30, 40}, {100, 104, 118}, {150, 154, 168}, {205, 208, 220}, {240, 240, 248}};
 const Rgb FuseLight{226, 200, 150}, FuseDark{150, 110, 70};
@@ -23,7 +24,7 @@ void PaintBomb(Canvas& c, float cx, float cy, float r, int spark) {
   // Reflected light along the lower right keeps the black ball apart from a black ground.
   const Mask ball = EllipseMask(w, h, cx, cy, r - 1.0f, r - 1.0f);
   const Mask inner = EllipseMask(w, h, cx - 0.9f, cy - 0.9f, r - 1.0f, r - 1.0f);
-  PaintFlat(c, Subtract(ball, inner), BombRamp.mid);
+  PaintFlat(c, Subtract(ball, inner), BombRamp.light);
   // A small sharp glint: the ball is polished black, not grey.
   const int gx = static_cast<int>(cx - r * 0.5f), gy = static_cast<int>(cy - r * 0.5f);
   Plot(c, gx, gy, BombGlint);
