@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -248,5 +249,41 @@ void MapToPalette(Canvas& canvas, const std::vector<Rgb>& palette) {
       }
     }
     canvas.color[i] = palette[static_cast<size_t>(best)];
+  }
+}
+
+void LimitColours(Canvas& canvas, size_t maxColours) {
+  auto key = [](Rgb c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; };
+  std::map<uint32_t, int> uses;
+  for (size_t i = 0; i < canvas.color.size(); ++i)
+    if (canvas.opaque[i]) ++uses[key(canvas.color[i])];
+  std::vector<std::pair<Rgb, int>> colours;
+  for (const auto& entry : uses) colours.push_back({Rgb{uint8_t(entry.first >> 16), uint8_t(entry.first >> 8), uint8_t(entry.first)}, entry.second});
+  std::map<uint32_t, Rgb> replaced;
+  while (colours.size() > maxColours) {
+    size_t bestA = 0, bestB = 1;
+    int bestDistance = 1 << 30;
+    for (size_t a = 0; a < colours.size(); ++a)
+      for (size_t b = a + 1; b < colours.size(); ++b) {
+        const Rgb p = colours[a].first, q = colours[b].first;
+        const int dr = p.r - q.r, dg = p.g - q.g, db = p.b - q.b;
+        const int distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    if (colours[bestA].second < colours[bestB].second) std::swap(bestA, bestB);
+    replaced[key(colours[bestB].first)] = colours[bestA].first;
+    for (auto& entry : replaced)
+      if (entry.second == colours[bestB].first) entry.second = colours[bestA].first;
+    colours[bestA].second += colours[bestB].second;
+    colours.erase(colours.begin() + static_cast<long>(bestB));
+  }
+  for (size_t i = 0; i < canvas.color.size(); ++i) {
+    if (!canvas.opaque[i]) continue;
+    const auto found = replaced.find(key(canvas.color[i]));
+    if (found != replaced.end()) canvas.color[i] = found->second;
   }
 }

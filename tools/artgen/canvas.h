@@ -3,6 +3,7 @@
 // with a dark outline in the part's own hue.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +70,10 @@ void RimLight(Canvas& canvas, Rgb rim);
 
 // Replaces every opaque colour with the nearest of the given ones (a sheet's fixed palette).
 void MapToPalette(Canvas& canvas, const std::vector<Rgb>& palette);
+
+// Merges the closest pairs of opaque colours (the rarer one takes the other's
+// value) until at most maxColours remain, so a sheet fits its palette.
+void LimitColours(Canvas& canvas, size_t maxColours);
 
 // Deterministic noise in [0, 1) for a pixel and a seed.
 float Hash01(int x, int y, int seed);

@@ -48,7 +48,7 @@ SkinLook LookOf(int skin) {
                                        {52, 50, 62},   {40, 110, 225}, {60, 170, 70}};
   static const Rgb accents[SkinCount] = {{236, 60, 60},  {60, 110, 230}, {70, 160, 70},
                                          {98, 44, 140},  {36, 120, 40},  {168, 80, 20},
-                                         {220, 40, 52},  {250, 200, 40}, {232, 56, 56}};
+                                         {220, 40, 52},  {250, 200, 40}, {150, 70, 220}};
   SkinLook look;
   look.main = MakeRamp(mains[skin]);
   look.accent = MakeRamp(accents[skin]);
@@ -169,168 +169,188 @@ void HelmetedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
 
 // ---------------------------------------------------------------- horned
 
+// Horns sweep up and out from the crown; the viewer's left one, as seen from the front.
+const std::vector<float> HornShape = {4.2f, 9.4f, 8.9f, 7.2f, 6.4f, 5.0f, 3.6f, 2.1f, 3.1f, 5.8f};
+
+// Walking, the body bobs up a pixel on the second step, and the lifted foot swings 2 pixels.
+float HornedBob(int step) { return step == 2 ? -1.0f : 0.0f; }
+
 void HornedFront(Canvas& c, const Ramp& body, int step, bool back, bool hurt) {
   const float s = StepSign(step);
+  const float bob = HornedBob(step);
   const Ramp feet = MakeRamp(body.dark);
-  Ball(c, 7.4f, 20.7f + 0.5f * s * (back ? -1 : 1), 2.9f, 1.8f, feet);
-  Ball(c, 15.6f, 20.7f - 0.5f * s * (back ? -1 : 1), 2.9f, 1.8f, feet);
-  Ball(c, 3.6f, 14.6f - 0.8f * s, 1.9f, 1.9f, body);
-  Ball(c, 19.4f, 14.6f + 0.8f * s, 1.9f, 1.9f, body);
-  // Horns sweep up and out from the crown.
-  const std::vector<float> horn = {4.2f, 8.6f, 8.9f, 6.4f, 6.2f, 3.8f, 3.3f, 0.2f, 3.1f, 4.6f};
+  // One foot planted, the other lifted.
+  const float leftLift = s * (back ? -1 : 1) < 0 ? -2.0f : 0.0f, rightLift = s * (back ? -1 : 1) > 0 ? -2.0f : 0.0f;
+  Boot(c, 7.4f, 20.0f + leftLift, 2.9f, 1.6f, feet);
+  Boot(c, 15.6f, 20.0f + rightLift, 2.9f, 1.6f, feet);
+  Ball(c, 3.6f, 14.2f + bob - 0.8f * s, 1.9f, 1.9f, body);
+  Ball(c, 19.4f, 14.2f + bob + 0.8f * s, 1.9f, 1.9f, body);
+  std::vector<float> horn = HornShape;
+  for (size_t i = 1; i < horn.size(); i += 2) horn[i] += bob;
   Shape(c, horn, IvoryRamp);
   Shape(c, FlipX(FaceLeft, horn), IvoryRamp);
-  Ball(c, 11.5f, 13.3f, 8.2f, 7.6f, body);
+  const float cy = 12.8f + bob;
+  Ball(c, 11.5f, cy, 8.2f, 7.4f, body);
+  const int b = static_cast<int>(bob);
   if (back) {
-    for (int i = 0; i < 3; ++i)
-      Shape(c, {10.3f, 9.5f + 3.2f * i, 12.7f, 9.5f + 3.2f * i, 11.5f, 7.6f + 3.2f * i}, MakeRamp(body.dark));
-    Ball(c, 11.5f, 19.0f, 1.8f, 1.6f, MakeRamp(body.dark));
+    // A stubby tail off the lower right, clear of the body's middle.
+    PaintEdgeLit(c, CapsuleMask(S, S, 15.0f, cy + 5.0f, 18.6f, cy + 6.6f, 1.1f), MakeRamp(body.dark));
+    PaintFlat(c, Intersect(EllipseMask(S, S, 11.5f, cy, 8.2f, 7.4f), EllipseMask(S, S, 9.0f, cy - 3.0f, 3.0f, 2.2f)),
+              body.light);
     return;
   }
-  BallClipped(c, EllipseMask(S, S, 11.5f, 13.3f, 8.2f, 7.6f), 11.5f, 17.6f, 4.6f, 3.2f, CreamRamp);
+  BallClipped(c, EllipseMask(S, S, 11.5f, cy, 8.2f, 7.4f), 11.5f, cy + 4.3f, 4.6f, 3.1f, CreamRamp);
   if (hurt) {
     // Crossed-out eyes.
     for (int cx : {8, 14})
       for (int d = -1; d <= 1; ++d) {
-        Plot(c, cx + d, 11 + d, Ink);
-        Plot(c, cx + d, 11 - d, Ink);
+        Plot(c, cx + d, 11 + d + b, Ink);
+        Plot(c, cx + d, 11 - d + b, Ink);
       }
-    PaintFlat(c, RectMask(S, S, 10, 15, 13, 16), MouthRed);
-    Plot(c, 10, 15, Ink);
-    Plot(c, 13, 15, Ink);
+    PaintFlat(c, RectMask(S, S, 10, 15 + b, 13, 16 + b), MouthRed);
+    Plot(c, 10, 15 + b, Ink);
+    Plot(c, 13, 15 + b, Ink);
     return;
   }
   // Big white eyes looking inwards under angry brows, and a fanged grin.
   for (int side = 0; side < 2; ++side) {
     const int x0 = side == 0 ? 7 : 13, pupil = side == 0 ? 9 : 13;
-    PaintFlat(c, RectMask(S, S, x0, 9, x0 + 2, 12), EyeRamp.light);
-    PaintFlat(c, RectMask(S, S, x0, 12, x0 + 2, 12), EyeRamp.dark);
-    Plot(c, pupil, 10, Ink);
-    Plot(c, pupil, 11, Ink);
+    PaintFlat(c, RectMask(S, S, x0, 9 + b, x0 + 2, 12 + b), EyeRamp.light);
+    PaintFlat(c, RectMask(S, S, x0, 12 + b, x0 + 2, 12 + b), EyeRamp.dark);
+    Plot(c, pupil, 10 + b, Ink);
+    Plot(c, pupil, 11 + b, Ink);
   }
   for (int i = 0; i < 4; ++i) {
-    const int x = 6 + i, y = i < 2 ? 7 : 8;
+    const int x = 6 + i, y = (i < 2 ? 7 : 8) + b;
     Plot(c, x, y, body.outline);
     Plot(c, 22 - x, y, body.outline);
   }
-  PaintFlat(c, RectMask(S, S, 9, 14, 14, 14), Ink);
-  Plot(c, 8, 13, Ink);
-  Plot(c, 15, 13, Ink);
-  Plot(c, 10, 15, EyeRamp.light);
-  Plot(c, 13, 15, EyeRamp.light);
+  PaintFlat(c, RectMask(S, S, 9, 14 + b, 14, 14 + b), Ink);
+  Plot(c, 8, 13 + b, Ink);
+  Plot(c, 15, 13 + b, Ink);
+  Plot(c, 10, 15 + b, EyeRamp.light);
+  Plot(c, 13, 15 + b, EyeRamp.light);
 }
 
 void HornedSide(Canvas& c, const Ramp& body, Facing f, int step) {
   const float s = StepSign(step);
+  const float bob = HornedBob(step);
+  const int b = static_cast<int>(bob);
   const Ramp feet = MakeRamp(body.dark);
   const Ramp farFeet = MakeRamp(feet.dark);
   const Ramp farHorn{IvoryRamp.outline, {140, 124, 100}, IvoryRamp.dark, IvoryRamp.mid, IvoryRamp.mid};
-  Ball(c, Fx(f, 11.5f - 3.3f * s), 20.5f, 2.7f, 1.8f, farFeet);
-  Shape(c, FlipX(f, {2.6f, 15.2f, 0.4f, 10.8f, 5.2f, 17.8f}), body);
-  Shape(c, FlipX(f, {6.9f, 7.4f, 11.4f, 6.8f, 11.8f, 4.0f, 11.0f, 0.2f, 9.0f, 3.0f, 7.4f, 4.4f}), farHorn);
-  Ball(c, Fx(f, 11.0f), 13.3f, 7.8f, 7.6f, body);
-  Shape(c, FlipX(f, {10.4f, 7.6f, 15.2f, 7.0f, 15.8f, 4.0f, 15.0f, 0.2f, 12.8f, 3.0f, 11.2f, 4.4f}), IvoryRamp);
-  BallClipped(c, EllipseMask(S, S, Fx(f, 11.0f), 13.3f, 7.8f, 7.6f), Fx(f, 14.2f), 16.4f, 3.6f, 3.4f, CreamRamp);
+  // The same horns as from the front, one behind the other, swept back.
+  std::vector<float> horn = HornShape;
+  for (size_t i = 0; i < horn.size(); i += 2) {
+    horn[i] += 4.4f;
+    horn[i + 1] += bob;
+  }
+  std::vector<float> farHornShape = horn;
+  for (size_t i = 0; i < farHornShape.size(); i += 2) farHornShape[i] += 3.6f;
+  Boot(c, Fx(f, 11.5f - 4.3f * s), 20.0f - (s < 0 ? 1.0f : 0.0f), 2.7f, 1.6f, farFeet);
+  Shape(c, FlipX(f, farHornShape), farHorn);
+  const float cy = 12.8f + bob;
+  Ball(c, Fx(f, 11.0f), cy, 7.8f, 7.4f, body);
+  Shape(c, FlipX(f, horn), IvoryRamp);
+  BallClipped(c, EllipseMask(S, S, Fx(f, 11.0f), cy, 7.8f, 7.4f), Fx(f, 14.2f), cy + 3.1f, 3.6f, 3.4f, CreamRamp);
   const int ex = f == FaceRight ? 14 : 6;
-  PaintFlat(c, RectMask(S, S, ex, 9, ex + 2, 12), EyeRamp.light);
-  PaintFlat(c, RectMask(S, S, ex, 12, ex + 2, 12), EyeRamp.dark);
+  PaintFlat(c, RectMask(S, S, ex, 9 + b, ex + 2, 12 + b), EyeRamp.light);
+  PaintFlat(c, RectMask(S, S, ex, 12 + b, ex + 2, 12 + b), EyeRamp.dark);
   const int px = f == FaceRight ? 16 : 6;
-  Plot(c, px, 10, Ink);
-  Plot(c, px, 11, Ink);
-  for (int x : {13, 14, 15, 16}) Plot(c, f == FaceRight ? x : 22 - x, x < 15 ? 7 : 8, body.outline);
-  for (int x : {15, 16, 17}) Plot(c, f == FaceRight ? x : 22 - x, 14, Ink);
-  Plot(c, f == FaceRight ? 16 : 6, 15, EyeRamp.light);
-  Ball(c, Fx(f, 11.5f + 3.3f * s), 20.7f, 2.9f, 1.8f, feet);
-  // The near claw shows in front of or behind the body as it swings.
-  if (s != 0) Ball(c, Fx(f, s < 0 ? 18.4f : 3.4f), 15.2f, 1.9f, 1.9f, body);
+  Plot(c, px, 10 + b, Ink);
+  Plot(c, px, 11 + b, Ink);
+  for (int x : {13, 14, 15, 16}) Plot(c, f == FaceRight ? x : 22 - x, (x < 15 ? 7 : 8) + b, body.outline);
+  for (int x : {15, 16, 17}) Plot(c, f == FaceRight ? x : 22 - x, 14 + b, Ink);
+  Plot(c, f == FaceRight ? 16 : 6, 15 + b, EyeRamp.light);
+  Boot(c, Fx(f, 11.5f + 4.3f * s), 20.0f - (s > 0 ? 1.0f : 0.0f), 2.9f, 1.6f, feet);
+  // The near claw on the body's flank, swinging against the near foot.
+  Ball(c, Fx(f, 8.0f - 1.5f * s), cy + 2.6f, 2.0f, 1.9f, body);
 }
 
 // ---------------------------------------------------------------- snowmen
 
 void SnowHat(Canvas& c, const SkinLook& look, float cx, float top, Facing f) {
   const float lean = (f == FaceRight) ? 0.6f : (f == FaceLeft ? -0.6f : 0.0f);
+  const int x = static_cast<int>(std::lround(cx - 11.5f)), t = static_cast<int>(top);
   switch (look.hat) {
     case 0: {  // top hat with a red band
-      const int x = static_cast<int>(std::lround(cx - 11.5f));
-      PaintEdgeLit(c, RectMask(S, S, 8 + x, static_cast<int>(top) - 4, 15 + x, static_cast<int>(top)), look.main);
-      PaintFlat(c, RectMask(S, S, 9 + x, static_cast<int>(top) - 1, 14 + x, static_cast<int>(top) - 1), look.accent.mid);
-      Band(c, RectMask(S, S, 6 + x, static_cast<int>(top) + 1, 17 + x, static_cast<int>(top) + 2), look.main);
+      PaintEdgeLit(c, RectMask(S, S, 8 + x, t - 3, 15 + x, t), look.main);
+      PaintFlat(c, RectMask(S, S, 9 + x, t - 1, 14 + x, t - 1), look.accent.mid);
+      Band(c, RectMask(S, S, 6 + x, t + 1, 17 + x, t + 2), look.main);
       break;
     }
     case 1: {  // bobble cap with a turned-up cuff
-      const Mask dome = Intersect(EllipseMask(S, S, cx, top + 2.4f, 5.3f, 5.6f), RectMask(S, S, 0, 0, 22, static_cast<int>(top) + 2));
-      PaintSphere(c, dome, look.main, cx, top + 2.4f, 5.3f, 5.6f);
-      Band(c, RectMask(S, S, static_cast<int>(cx - 5.5f), static_cast<int>(top) + 2, static_cast<int>(cx + 5.0f),
-                       static_cast<int>(top) + 3),
-           look.accent);
-      Ball(c, cx + lean, top - 3.0f, 2.0f, 1.9f, SnowRamp);
+      const Mask dome = Intersect(EllipseMask(S, S, cx, top + 2.4f, 5.3f, 5.0f), RectMask(S, S, 0, 0, 22, t + 2));
+      PaintSphere(c, dome, look.main, cx, top + 2.4f, 5.3f, 5.0f);
+      Band(c, RectMask(S, S, static_cast<int>(cx - 5.5f), t + 2, static_cast<int>(cx + 5.0f), t + 3), look.accent);
+      Ball(c, cx + lean, top - 1.5f, 1.9f, 1.5f, SnowRamp);
       break;
     }
-    default: {  // an upturned pail
-      PaintEdgeLit(c, PolygonMask(S, S, {cx - 5.4f, top + 3.2f, cx + 5.4f, top + 3.2f, cx + 3.9f, top - 3.4f, cx - 3.9f, top - 3.4f}),
-                   look.main);
-      PaintFlat(c, RectMask(S, S, static_cast<int>(cx - 4.0f), static_cast<int>(top) - 2, static_cast<int>(cx + 2.8f),
-                            static_cast<int>(top) - 2),
-                look.main.dark);
-      Band(c, RectMask(S, S, static_cast<int>(cx - 5.5f), static_cast<int>(top) + 2, static_cast<int>(cx + 5.0f),
-                       static_cast<int>(top) + 3),
-           MakeRamp(look.main.light));
-      Stick(c, cx + 4.6f * (f == FaceLeft ? -1.0f : 1.0f), top - 0.5f, cx + 6.0f * (f == FaceLeft ? -1.0f : 1.0f), top + 2.5f,
-            GoldRamp.dark);
+    default: {  // a tall pointed cap that flops over at the tip, on a wide brim
+      const float tip = f == FaceLeft ? -1.0f : 1.0f;
+      PaintEdgeLit(c, PolygonMask(S, S, {cx - 4.2f, top + 2.4f, cx + 4.2f, top + 2.4f, cx + 1.2f * tip, top - 3.0f}), look.main);
+      Ball(c, cx + 3.0f * tip, top - 1.9f, 1.4f, 1.3f, look.accent);
+      Band(c, RectMask(S, S, static_cast<int>(cx - 6.5f), t + 2, static_cast<int>(cx + 6.0f), t + 3), MakeRamp(look.main.dark));
       break;
     }
   }
 }
 
+// Walking, the body dips on the first step and bobs up on the second, with one foot lifted.
+float SnowBob(int step) { return step == 0 ? 0.0f : (step == 1 ? 0.0f : -1.0f); }
+
 void SnowmanFront(Canvas& c, const SkinLook& look, int step, bool back) {
   const float s = StepSign(step);
-  const float sway = back ? -0.7f * s : 0.7f * s;
-  Ball(c, 8.4f, 21.0f + 0.4f * s, 2.5f, 1.6f, BootRamp);
-  Ball(c, 14.6f, 21.0f - 0.4f * s, 2.5f, 1.6f, BootRamp);
-  // Stick arms wave against the step.
-  const float armL = 10.6f - 2.2f * s, armR = 10.6f + 2.2f * s;
-  Stick(c, 6.0f, 14.6f, 1.6f, armL, StickRamp.mid);
-  Stick(c, 2.4f, armL + 0.3f, 1.0f, armL - 1.6f, StickRamp.mid);
-  Stick(c, 17.0f, 14.6f, 21.4f, armR, StickRamp.mid);
-  Stick(c, 20.6f, armR + 0.3f, 22.0f, armR - 1.6f, StickRamp.mid);
-  Ball(c, 11.5f, 16.2f, 6.2f, 5.6f, SnowRamp);
-  Ball(c, 11.5f + sway, 9.2f, 4.7f, 4.3f, SnowRamp);
-  const int hx = static_cast<int>(std::lround(sway));
-  Band(c, RectMask(S, S, 7 + hx, 12, 16 + hx, 13), look.accent);
+  const float bob = SnowBob(step);
+  const int b = static_cast<int>(bob);
+  const float lift = back ? -s : s;
+  Boot(c, 8.4f, 20.2f - (lift < 0 ? 1.6f : 0.0f), 2.5f, 1.4f, BootRamp);
+  Boot(c, 14.6f, 20.2f - (lift > 0 ? 1.6f : 0.0f), 2.5f, 1.4f, BootRamp);
+  // Stick arms swing a little against the step.
+  const float armL = 10.4f + bob - 1.0f * s, armR = 10.4f + bob + 1.0f * s;
+  Stick(c, 6.0f, 14.0f + bob, 2.4f, armL, StickRamp.mid);
+  Stick(c, 2.8f, armL + 0.3f, 1.6f, armL - 1.4f, StickRamp.mid);
+  Stick(c, 17.0f, 14.0f + bob, 20.6f, armR, StickRamp.mid);
+  Stick(c, 20.2f, armR + 0.3f, 21.4f, armR - 1.4f, StickRamp.mid);
+  Ball(c, 11.5f, 15.6f + bob, 6.2f, 5.4f, SnowRamp);
+  Ball(c, 11.5f, 9.8f + bob, 4.6f, 4.0f, SnowRamp);
+  Band(c, RectMask(S, S, 7, 12 + b, 16, 13 + b), look.accent);
   if (back) {
-    Band(c, RectMask(S, S, 13 + hx, 13, 14 + hx, 16), look.accent);
+    Band(c, RectMask(S, S, 13, 13 + b, 14, 16 + b), look.accent);
   } else {
-    Band(c, RectMask(S, S, 13 + hx, 14, 15 + hx, 17), look.accent);
-    Plot(c, 10 + hx, 8, Ink);
-    Plot(c, 13 + hx, 8, Ink);
-    Plot(c, 10 + hx, 9, CoalRamp.mid);
-    Plot(c, 13 + hx, 9, CoalRamp.mid);
-    Plot(c, 11 + hx, 10, CarrotRamp.light);
-    Plot(c, 12 + hx, 10, CarrotRamp.mid);
-    Plot(c, 12 + hx, 11, CarrotRamp.dark);
-    Plot(c, 11, 15, Ink);
-    Plot(c, 11, 18, Ink);
+    Band(c, RectMask(S, S, 13, 14 + b, 15, 17 + b), look.accent);
+    Plot(c, 10, 9 + b, Ink);
+    Plot(c, 13, 9 + b, Ink);
+    Plot(c, 11, 10 + b, CarrotRamp.light);
+    Plot(c, 12, 10 + b, CarrotRamp.mid);
+    Plot(c, 12, 11 + b, CarrotRamp.dark);
+    Plot(c, 11, 15 + b, Ink);
+    Plot(c, 11, 18 + b, Ink);
   }
-  SnowHat(c, look, 11.5f + sway, 4.8f, FaceDown);
+  SnowHat(c, look, 11.5f, 5.0f + bob, FaceDown);
 }
 
 void SnowmanSide(Canvas& c, const SkinLook& look, Facing f, int step) {
   const float s = StepSign(step);
-  Ball(c, Fx(f, 11.5f - 3.0f * s), 20.8f, 2.4f, 1.6f, MakeRamp(BootRamp.dark));
-  // Far arm behind the body, scarf end trailing behind.
-  Stick(c, Fx(f, 10.0f), 14.0f, Fx(f, 10.0f + 4.5f * s), 11.0f, StickRamp.dark);
-  Ball(c, Fx(f, 11.3f), 16.2f, 5.9f, 5.6f, SnowRamp);
-  Ball(c, Fx(f, 12.0f), 9.2f, 4.5f, 4.3f, SnowRamp);
-  Band(c, PolygonMask(S, S, FlipX(f, {7.2f, 11.8f, 16.6f, 11.8f, 16.6f, 13.8f, 8.0f, 13.8f, 3.6f, 16.4f, 3.2f, 14.2f})),
-       look.accent);
-  Plot(c, f == FaceRight ? 14 : 8, 8, Ink);
-  Plot(c, f == FaceRight ? 14 : 8, 9, CoalRamp.mid);
-  Band(c, PolygonMask(S, S, FlipX(f, {15.8f, 8.9f, 21.2f, 10.3f, 15.8f, 11.5f})), CarrotRamp);
-  Ball(c, Fx(f, 11.5f + 3.0f * s), 21.0f, 2.5f, 1.6f, BootRamp);
-  Stick(c, Fx(f, 11.5f - 1.8f * s), 14.6f, Fx(f, 11.5f - 7.6f * s), 11.6f, StickRamp.mid);
-  if (s != 0) Stick(c, Fx(f, 11.5f - 6.6f * s), 12.0f, Fx(f, 11.5f - 7.2f * s), 9.8f, StickRamp.mid);
-  if (s == 0) Stick(c, Fx(f, 12.5f), 15.0f, Fx(f, 16.0f), 17.5f, StickRamp.mid);
-  SnowHat(c, look, Fx(f, 11.8f), 4.8f, f);
+  const float bob = SnowBob(step);
+  const int b = static_cast<int>(bob);
+  Boot(c, Fx(f, 11.5f - 3.4f * s), 20.2f - (s < 0 ? 1.0f : 0.0f), 2.4f, 1.4f, MakeRamp(BootRamp.dark));
+  // Two balls, the smaller one set back on the larger, each with its own outline.
+  Ball(c, Fx(f, 11.0f), 15.6f + bob, 5.8f, 5.4f, SnowRamp);
+  Ball(c, Fx(f, 11.8f), 9.6f + bob, 4.2f, 3.9f, SnowRamp);
+  Band(c, PolygonMask(S, S, FlipX(f, {7.6f, 12.2f + bob, 15.8f, 12.2f + bob, 15.8f, 14.0f + bob, 7.6f, 14.0f + bob})), look.accent);
+  Band(c, PolygonMask(S, S, FlipX(f, {7.8f, 13.0f + bob, 9.6f, 13.0f + bob, 6.4f, 17.6f + bob, 4.8f, 16.8f + bob})), look.accent);
+  Plot(c, f == FaceRight ? 14 : 8, 9 + b, Ink);
+  Band(c, PolygonMask(S, S, FlipX(f, {15.6f, 9.4f + bob, 20.6f, 10.6f + bob, 15.6f, 11.8f + bob})), CarrotRamp);
+  Boot(c, Fx(f, 11.5f + 3.4f * s), 20.2f - (s > 0 ? 1.0f : 0.0f), 2.5f, 1.4f, BootRamp);
+  // The near stick arm reaches out past the body's edge: ahead standing and
+  // on the first step, behind on the second.
+  const float reach = s < 0 ? -1.0f : 1.0f;
+  const float shoulder = 11.0f + 5.4f * reach, hand = 11.0f + 9.4f * reach;
+  Stick(c, Fx(f, shoulder), 14.4f + bob, Fx(f, hand), 12.2f + bob + (s == 0 ? 2.6f : 0.0f), StickRamp.mid);
+  Stick(c, Fx(f, hand - 0.6f * reach), 12.6f + bob + (s == 0 ? 2.6f : 0.0f), Fx(f, hand + 0.2f * reach), 10.8f + bob + (s == 0 ? 2.6f : 0.0f),
+        StickRamp.mid);
+  SnowHat(c, look, Fx(f, 11.8f), 5.4f + bob, f);
 }
 
 // ---------------------------------------------------------------- deaths
@@ -382,32 +402,46 @@ void Puff(Canvas& c, float cx, float cy, float r, const Ramp& ramp, float thin, 
 }
 
 void Crater(Canvas& c, bool embers, int seed) {
-  PaintEdgeLit(c, EllipseMask(S, S, 11.5f, 19.6f, 9.6f, 3.4f), EarthRamp);
-  PaintFlat(c, EllipseMask(S, S, 11.5f, 19.9f, 6.4f, 1.9f), HoleDark);
-  PaintFlat(c, Subtract(EllipseMask(S, S, 11.5f, 19.9f, 6.4f, 1.9f), EllipseMask(S, S, 11.5f, 19.4f, 6.4f, 1.9f)),
+  PaintEdgeLit(c, EllipseMask(S, S, 11.5f, 18.8f, 9.6f, 3.0f), EarthRamp);
+  PaintFlat(c, EllipseMask(S, S, 11.5f, 19.1f, 6.4f, 1.7f), HoleDark);
+  PaintFlat(c, Subtract(EllipseMask(S, S, 11.5f, 19.1f, 6.4f, 1.7f), EllipseMask(S, S, 11.5f, 18.6f, 6.4f, 1.7f)),
             EarthRamp.light);
   if (embers)
     for (int x = 7; x <= 16; ++x)
-      if (Hash01(x, 20, seed) < 0.35f) Plot(c, x, 20, Hash01(x, 21, seed) < 0.5f ? FireColors[1] : FireColors[2]);
+      if (Hash01(x, 20, seed) < 0.35f) Plot(c, x, 19, Hash01(x, 21, seed) < 0.5f ? FireColors[1] : FireColors[2]);
+}
+
+// The struck figure flashes white inside a dark outline.
+void WhiteFlash(Canvas& c) {
+  const Canvas before = c;
+  for (int y = 0; y < S; ++y)
+    for (int x = 0; x < S; ++x) {
+      if (!IsOpaque(before, x, y)) continue;
+      const bool edge = !IsOpaque(before, x - 1, y) || !IsOpaque(before, x + 1, y) || !IsOpaque(before, x, y - 1) ||
+                        !IsOpaque(before, x, y + 1);
+      const Rgb p = before.color[static_cast<size_t>(y) * S + x];
+      const int luma = (p.r * 3 + p.g * 6 + p.b) / 10;
+      Plot(c, x, y, edge ? Rgb{70, 22, 20} : (luma < 90 ? FireColors[4] : Rgb{255, 255, 250}));
+    }
 }
 
 void HelmetedDeath(Canvas& c, const SkinLook& look, int frame) {
   switch (frame) {
-    case 0:  // struck: the figure flares up
+    case 0:  // struck: the figure flashes
       HelmetedFront(c, look, 0, false);
-      HeatUp(c, 110);
+      WhiteFlash(c);
       break;
     case 1:
       HelmetedFront(c, look, 0, false);
       HeatUp(c, 0);
-      Fireball(c, 11.5f, 13.0f, 6.0f, 1.1f, 1);
+      Fireball(c, 11.5f, 12.6f, 6.0f, 1.1f, 1);
       break;
     case 2:
-      Fireball(c, 11.5f, 11.8f, 10.0f, 1.0f, 2);
+      Fireball(c, 11.5f, 11.6f, 8.0f, 1.0f, 2);
       break;
     case 3:
       Crater(c, true, 3);
-      Fireball(c, 11.5f, 10.8f, 10.6f, 0.8f, 3);
+      Fireball(c, 11.5f, 11.8f, 8.0f, 0.8f, 3);
       Plot(c, 1, 2, look.main.mid);
       Plot(c, 2, 2, look.main.dark);
       Plot(c, 20, 4, look.main.mid);
@@ -415,7 +449,7 @@ void HelmetedDeath(Canvas& c, const SkinLook& look, int frame) {
       break;
     case 4:
       Crater(c, true, 4);
-      Fireball(c, 11.5f, 10.0f, 9.4f, 0.5f, 4, 0.55f);
+      Fireball(c, 11.5f, 10.6f, 7.8f, 0.5f, 4, 0.55f);
       break;
     case 5:
       Crater(c, true, 5);
@@ -432,7 +466,7 @@ void HelmetedDeath(Canvas& c, const SkinLook& look, int frame) {
       break;
     default:
       Crater(c, false, 7);
-      Puff(c, 12.5f, 4.0f, 3.0f, FaintSmokeRamp, 0.25f, 11);
+      Puff(c, 12.5f, 4.4f, 3.0f, FaintSmokeRamp, 0.25f, 11);
       Puff(c, 10.0f, 11.0f, 2.0f, FaintSmokeRamp, 0.3f, 12);
       break;
   }
@@ -440,8 +474,8 @@ void HelmetedDeath(Canvas& c, const SkinLook& look, int frame) {
 
 // A hole in the ground with a figure sunk `depth` pixels into it.
 void Sinking(Canvas& c, const Canvas& figure, int depth, float holeRx) {
-  const float holeY = 19.6f;
-  PaintEdgeLit(c, EllipseMask(S, S, 11.5f, holeY + 0.2f, holeRx + 2.6f, 3.6f), SoilRamp);
+  const float holeY = 18.6f;
+  PaintEdgeLit(c, EllipseMask(S, S, 11.5f, holeY + 0.2f, holeRx + 2.6f, 3.0f), SoilRamp);
   PaintFlat(c, EllipseMask(S, S, 11.5f, holeY - 0.3f, holeRx, 1.9f), HoleDark);
   PaintFlat(c, Subtract(EllipseMask(S, S, 11.5f, holeY - 0.3f, holeRx, 1.9f), EllipseMask(S, S, 11.5f, holeY - 1.0f, holeRx, 1.9f)),
             SoilRamp.dark);
@@ -458,22 +492,25 @@ void Sinking(Canvas& c, const Canvas& figure, int depth, float holeRx) {
     }
 }
 
+// The ramp shifted towards hot red by t, keeping some of the creature's own colour.
+Ramp TintRed(const Ramp& own, float t) {
+  return Ramp{Mix(own.outline, HotRedRamp.outline, t), Mix(own.dark, HotRedRamp.dark, t), Mix(own.mid, HotRedRamp.mid, t),
+              Mix(own.light, HotRedRamp.light, t), Mix(own.shine, HotRedRamp.shine, t)};
+}
+
 void HornedDeath(Canvas& c, const SkinLook& look, int frame) {
-  const Ramp halfRed{Mix(look.main.outline, HotRedRamp.outline, 0.5f), Mix(look.main.dark, HotRedRamp.dark, 0.5f),
-                     Mix(look.main.mid, HotRedRamp.mid, 0.5f), Mix(look.main.light, HotRedRamp.light, 0.5f),
-                     Mix(look.main.shine, HotRedRamp.shine, 0.5f)};
   Canvas red = Sprite();
-  HornedFront(red, HotRedRamp, 0, false, true);
+  HornedFront(red, TintRed(look.main, 0.55f), 0, false, true);
   switch (frame) {
     case 0:
-      HornedFront(c, halfRed, 0, false, true);
+      HornedFront(c, TintRed(look.main, 0.3f), 0, false, true);
       break;
     case 1:
       Stamp(c, red, 0, 0);
       break;
     default: {
       // Down it goes, until only the horn tips show over a closing hole.
-      static const int depths[] = {3, 6, 9, 12, 15, 18};
+      static const int depths[] = {3, 6, 9, 12, 14, 16};
       static const float holes[] = {8.2f, 8.2f, 8.2f, 8.0f, 7.6f, 6.4f};
       Sinking(c, red, depths[frame - 2], holes[frame - 2]);
       if (frame >= 5) {
@@ -486,7 +523,7 @@ void HornedDeath(Canvas& c, const SkinLook& look, int frame) {
 }
 
 void Puddle(Canvas& c, float rx, float ry, float innerRx, float innerRy, float broken) {
-  const float cx = 11.5f, cy = 19.2f;
+  const float cx = 11.5f, cy = 18.6f;
   Mask ring = EllipseMask(S, S, cx, cy, rx, ry);
   if (innerRx > 0) ring = Subtract(ring, EllipseMask(S, S, cx, cy - 0.3f, innerRx, innerRy));
   Canvas water = Sprite();
@@ -512,43 +549,55 @@ void FallenHat(Canvas& c, const SkinLook& look, int x, int y) {
   Stamp(c, hat, x - 11, y - 7);
 }
 
+// The scarf has slipped off and lies crumpled on the other side.
+void FallenScarf(Canvas& c, const SkinLook& look, float x, float y) {
+  Band(c, PolygonMask(S, S, {x, y, x + 5.6f, y - 0.6f, x + 6.2f, y + 1.4f, x + 0.4f, y + 1.8f}), look.accent);
+  Band(c, PolygonMask(S, S, {x + 3.6f, y + 0.6f, x + 5.4f, y + 0.8f, x + 4.4f, y + 3.0f, x + 2.8f, y + 2.6f}), look.accent);
+}
+
+// The scarf as worn round the neck of the sagging figure.
+void WornScarf(Canvas& c, const SkinLook& look, int y) {
+  Band(c, RectMask(S, S, 7, y, 16, y + 1), look.accent);
+  Band(c, RectMask(S, S, 13, y + 2, 15, y + 4), look.accent);
+}
+
 void SnowmanDeath(Canvas& c, const SkinLook& look, int frame) {
   switch (frame) {
     case 0: {  // sweating and sad
       Puddle(c, 7.0f, 1.8f, 0, 0, 0);
       SnowmanFront(c, look, 0, false);
-      Plot(c, 10, 8, Ink);
-      Plot(c, 13, 8, Ink);
-      Plot(c, 10, 9, SnowRamp.mid);
-      Plot(c, 13, 9, SnowRamp.mid);
-      Plot(c, 9, 7, Ink);
-      Plot(c, 14, 7, Ink);
+      Plot(c, 10, 9, Ink);
+      Plot(c, 13, 9, Ink);
+      Plot(c, 10, 10, SnowRamp.mid);
+      Plot(c, 13, 10, SnowRamp.mid);
+      Plot(c, 9, 8, Ink);
+      Plot(c, 14, 8, Ink);
       Plot(c, 5, 15, WaterRamp.light);
       Plot(c, 5, 16, WaterRamp.mid);
       Plot(c, 17, 17, WaterRamp.light);
       Plot(c, 17, 18, WaterRamp.mid);
       break;
     }
-    case 1: {  // the head sags into the body
+    case 1: {  // the head sags into the body; the hat tips off
       Puddle(c, 8.6f, 2.4f, 0, 0, 0);
-      Ball(c, 11.5f, 16.6f, 6.8f, 4.9f, SnowRamp);
+      Ball(c, 11.5f, 16.4f, 6.8f, 4.6f, SnowRamp);
       Ball(c, 11.5f, 11.6f, 4.6f, 3.4f, SnowRamp);
+      WornScarf(c, look, 14);
       Plot(c, 10, 11, Ink);
       Plot(c, 13, 11, Ink);
       Plot(c, 11, 12, CarrotRamp.light);
       Plot(c, 12, 12, CarrotRamp.dark);
-      Plot(c, 11, 15, Ink);
-      Plot(c, 11, 18, Ink);
       Canvas hat = Sprite();
       SnowHat(hat, look, 11.5f, 4.8f, FaceDown);
       Stamp(c, hat, 2, 4);
       break;
     }
-    case 2: {  // one slumped lump; the hat has fallen off behind it
-      FallenHat(c, look, 17, 17);
-      Puddle(c, 9.8f, 2.8f, 0, 0, 0);
-      Ball(c, 11.0f, 16.8f, 7.0f, 4.4f, SnowRamp);
+    case 2: {  // one slumped lump; hat and scarf have fallen off
+      Puddle(c, 9.2f, 2.6f, 0, 0, 0);
+      FallenHat(c, look, 15, 17);
+      Ball(c, 11.0f, 16.6f, 6.6f, 4.2f, SnowRamp);
       Ball(c, 10.0f, 13.6f, 3.6f, 2.6f, SnowRamp);
+      FallenScarf(c, look, 1.6f, 18.2f);
       Plot(c, 8, 14, Ink);
       Plot(c, 11, 14, Ink);
       Plot(c, 9, 15, CarrotRamp.light);
@@ -556,29 +605,33 @@ void SnowmanDeath(Canvas& c, const SkinLook& look, int frame) {
       break;
     }
     case 3:
-      FallenHat(c, look, 17, 18);
-      Puddle(c, 10.6f, 3.2f, 0, 0, 0);
-      Ball(c, 11.0f, 18.4f, 7.2f, 2.8f, SnowRamp);
+      Puddle(c, 9.6f, 2.8f, 0, 0, 0);
+      FallenHat(c, look, 15, 18);
+      FallenScarf(c, look, 1.6f, 18.2f);
+      Ball(c, 11.0f, 18.2f, 6.8f, 2.6f, SnowRamp);
       Leftovers(c, -1, -1);
       break;
     case 4:
-      FallenHat(c, look, 17, 18);
-      Puddle(c, 11.0f, 3.4f, 0, 0, 0);
+      Puddle(c, 10.0f, 3.0f, 0, 0, 0);
+      FallenHat(c, look, 15, 18);
+      FallenScarf(c, look, 1.6f, 18.4f);
       PaintSphere(c, EllipseMask(S, S, 11.0f, 19.0f, 5.6f, 1.8f), SnowRamp, 10.0f, 18.0f, 7.0f, 3.0f);
       Leftovers(c, -1, 0);
       break;
     case 5:
-      FallenHat(c, look, 17, 18);
-      Puddle(c, 11.0f, 3.4f, 6.0f, 1.7f, 0);
+      Puddle(c, 10.0f, 3.0f, 5.6f, 1.5f, 0);
+      FallenHat(c, look, 15, 18);
+      FallenScarf(c, look, 1.6f, 18.4f);
       Leftovers(c, -1, 0);
       break;
     case 6:
-      FallenHat(c, look, 17, 18);
-      Puddle(c, 11.2f, 3.5f, 8.4f, 2.5f, 0);
+      Puddle(c, 10.0f, 3.0f, 7.6f, 2.1f, 0);
+      FallenHat(c, look, 15, 18);
+      FallenScarf(c, look, 1.6f, 18.4f);
       Leftovers(c, -1, 0);
       break;
     default:
-      Puddle(c, 11.2f, 3.5f, 9.6f, 2.9f, 0.3f);
+      Puddle(c, 10.0f, 3.0f, 8.4f, 2.2f, 0.2f);
       break;
   }
 }
@@ -621,5 +674,7 @@ Canvas DrawPlayerSheet() {
         Plot(sheet, x0 + i, y0 + CellPitch - 1, SeparatorRed);
       }
     }
+  // 256 palette entries: the key colour and 255 others, the separator red among them.
+  LimitColours(sheet, 255);
   return sheet;
 }
