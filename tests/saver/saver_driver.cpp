@@ -10,13 +10,6 @@ const char SettingsSection[] = "ScreenSaver.Zorbek";
 const char SettingsFile[] = "zorbek.ini";
 const char AddressLog[] = "C:\\zorbek-test\\urls.log";
 
-// The build hands us the Unix path of zorbek.scr; Wine shows it under Z:.
-std::string SaverPath() {
-    std::string path = "Z:";
-    for (const char* c = ZORBEK_SCR_PATH; *c; ++c) path += (*c == '/') ? '\\' : *c;
-    return path;
-}
-
 std::string WindowsDirectoryFile(const char* name) {
     char directory[MAX_PATH];
     GetWindowsDirectoryA(directory, sizeof directory);
@@ -24,6 +17,13 @@ std::string WindowsDirectoryFile(const char* name) {
 }
 
 }  // namespace
+
+// The build hands us the Unix path of zorbek.scr.
+std::string SaverWindowsPath() {
+    std::string path = "Z:";
+    for (const char* c = ZORBEK_SCR_PATH; *c; ++c) path += (*c == '/') ? '\\' : *c;
+    return path;
+}
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -125,7 +125,7 @@ DWORD SaverProcess::ExitCode() const {
 }
 
 bool StartSaver(const std::string& arguments, SaverProcess* saver) {
-    std::string path = SaverPath();
+    std::string path = SaverWindowsPath();
     std::string commandLine = "\"" + path + "\" " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

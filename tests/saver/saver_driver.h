@@ -30,6 +30,9 @@ constexpr uint32_t Rgb(int r, int g, int b) {
 // Channels within `tolerance` of each other.
 bool Near(uint32_t a, uint32_t b, int tolerance = 2);
 
+// zorbek.scr as Wine shows the build tree: under Z:.
+std::string SaverWindowsPath();
+
 // One run of the saver process.
 struct SaverProcess {
     PROCESS_INFORMATION info{};
