@@ -242,11 +242,11 @@ void HornedSide(Canvas& c, const Ramp& body, Facing f, int step) {
   // The same horns as from the front, one behind the other, swept back.
   std::vector<float> horn = HornShape;
   for (size_t i = 0; i < horn.size(); i += 2) {
-    horn[i] += 4.4f;
+    horn[i] += 1.2f;
     horn[i + 1] += bob;
   }
   std::vector<float> farHornShape = horn;
-  for (size_t i = 0; i < farHornShape.size(); i += 2) farHornShape[i] += 3.6f;
+  for (size_t i = 0; i < farHornShape.size(); i += 2) farHornShape[i] += 3.4f;
   Boot(c, Fx(f, 11.5f - 4.3f * s), 20.0f - (s < 0 ? 1.0f : 0.0f), 2.7f, 1.6f, farFeet);
   Shape(c, FlipX(f, farHornShape), farHorn);
   const float cy = 12.8f + bob;
@@ -264,7 +264,7 @@ void HornedSide(Canvas& c, const Ramp& body, Facing f, int step) {
   Plot(c, f == FaceRight ? 16 : 6, 15 + b, EyeRamp.light);
   Boot(c, Fx(f, 11.5f + 4.3f * s), 20.0f - (s > 0 ? 1.0f : 0.0f), 2.9f, 1.6f, feet);
   // The near claw on the body's flank, swinging against the near foot.
-  Ball(c, Fx(f, 8.0f - 1.5f * s), cy + 2.6f, 2.0f, 1.9f, body);
+  Ball(c, Fx(f, 8.0f - 1.5f * s), cy + 2.6f, 2.0f, 1.9f, MakeRamp(body.light));
 }
 
 // ---------------------------------------------------------------- snowmen
