@@ -24,6 +24,8 @@ struct PathCase {
     bool fits;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
 class InstallPathCases : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(InstallPathCases, HoldsTheWholePathOrNothing) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -60,6 +61,16 @@ std::optional<std::string> ReadBytesAsNativeProcess(const std::string& path) {
     std::optional<std::string> bytes = ReadBytes(path);
     Wow64RevertWow64FsRedirection(redirection);
     return bytes;
+}
+
+// Compares file contents without printing them: a size and the first difference.
+::testing::AssertionResult SameBytes(const std::optional<std::string>& actual, const std::string& expected) {
+    if (!actual) return ::testing::AssertionFailure() << "no such file";
+    if (*actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual->size() && at < expected.size() && (*actual)[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << actual->size() << " bytes instead of " << expected.size()
+                                         << ", first difference at offset " << at;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -228,6 +239,11 @@ void ClickCloseBox(HWND window) {
 }
 
 enum class IconKind { Information, Error, Other, None };
+
+void PrintTo(IconKind kind, std::ostream* out) {
+    static const char* const names[] = {"information", "error", "another icon", "no icon"};
+    *out << names[static_cast<int>(kind)];
+}
 
 // Which standard icon the icon control shows: its pixels on the screen must
 // equal one of the system's icons drawn on the box's background.
@@ -406,6 +422,8 @@ struct InstallCase {
     Confirm confirm;
 };
 
+void PrintTo(const InstallCase& c, std::ostream* out) { *out << c.name; }
+
 class InstallOptions : public Installer, public ::testing::WithParamInterface<InstallCase> {};
 
 TEST_P(InstallOptions, WritesTheSaverAndFollowsTheCheckBoxes) {
@@ -432,15 +450,15 @@ TEST_P(InstallOptions, WritesTheSaverAndFollowsTheCheckBoxes) {
 
     const std::string saver = Saver();
     ASSERT_FALSE(saver.empty());
-    EXPECT_EQ(ReadBytes(InstalledFilePath()), saver) << "installed file differs from the built saver";
+    EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), saver)) << "installed file against the built saver";
 
     std::optional<RegistryValue> value = ReadScreenSaverValue();
     if (c.setAsDefault) {
         ASSERT_TRUE(value) << "SCRNSAVE.EXE not set";
         EXPECT_EQ(value->type, static_cast<DWORD>(REG_SZ));
         EXPECT_EQ(value->declaredSize, value->data.size() + 1) << value->data;
-        EXPECT_EQ(ReadBytesAsNativeProcess(value->data), saver)
-            << value->data << " does not name the saver for a 64-bit process";
+        EXPECT_TRUE(SameBytes(ReadBytesAsNativeProcess(value->data), saver))
+            << value->data << " as a 64-bit process sees it";
     } else {
         EXPECT_FALSE(value) << "SCRNSAVE.EXE set to " << value->data;
     }
@@ -479,14 +497,96 @@ TEST_P(Dismissal, OnlyReportsTheCancellation) {
     EXPECT_TRUE(LoggedUrls().empty());
 }
 
+const char* const DismissNames[] = {"CancelButton", "Escape", "CloseBox", "AltF4"};
+
+void PrintTo(Dismiss way, std::ostream* out) { *out << DismissNames[static_cast<int>(way)]; }
+
 std::string DismissName(const ::testing::TestParamInfo<Dismiss>& info) {
-    static const char* const names[] = {"CancelButton", "Escape", "CloseBox", "AltF4"};
-    return names[static_cast<int>(info.param)];
+    return DismissNames[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Dismissal,
                          ::testing::Values(Dismiss::CancelButton, Dismiss::Escape, Dismiss::CloseBox, Dismiss::AltF4),
                          DismissName);
+
+struct Ink {
+    int rows;       // rows holding text pixels
+    double stroke;  // mean width of a horizontal run of text pixels
+};
+
+// The text pixels of a picture, told from its top left pixel, the background.
+Ink MeasureInk(HDC dc, int width, int height) {
+    COLORREF background = GetPixel(dc, 0, 0);
+    Ink ink{0, 0};
+    int runs = 0, runPixels = 0;
+    for (int y = 0; y < height; ++y) {
+        bool inked = false, inRun = false;
+        for (int x = 0; x < width; ++x) {
+            bool text = GetPixel(dc, x, y) != background;
+            runPixels += text;
+            runs += text && !inRun;
+            inRun = text;
+            inked = inked || text;
+        }
+        ink.rows += inked;
+    }
+    ink.stroke = runs ? static_cast<double>(runPixels) / runs : 0;
+    return ink;
+}
+
+// The ink of a label as it shows on the screen, or, given a font, of its text
+// drawn by this process in that font on a surface of the label's size.
+Ink LabelInk(HWND label, HFONT font = nullptr) {
+    RECT rect;
+    GetWindowRect(label, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC picture = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldBitmap = SelectObject(picture, bitmap);
+    if (font) {
+        RECT all{0, 0, width, height};
+        FillRect(picture, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        HGDIOBJ oldFont = SelectObject(picture, font);
+        DrawTextA(picture, WindowText(label).c_str(), -1, &all, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(picture, oldFont);
+    } else {
+        BitBlt(picture, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    }
+    Ink ink = MeasureInk(picture, width, height);
+    SelectObject(picture, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(picture);
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+TEST_F(Installer, TitleIsBoldAndLargerThanTheOtherTexts) {
+    SetupRun run;
+    HWND dialog = run.Dialog();
+    ASSERT_TRUE(dialog) << "no install dialog";
+    HWND titleLabel = GetDlgItem(dialog, 1001), question = nullptr;
+    for (HWND child : Children(dialog))
+        if (WindowText(child) == "Continue installation?") question = child;
+    ASSERT_TRUE(titleLabel && question);
+
+    // Bold is told by the strokes against the same text in the regular and
+    // the bold weight of a font of the title's height.
+    HFONT regular = CreateFontA(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
+    HFONT bold = CreateFontA(16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
+    Ink title = LabelInk(titleLabel), plain = LabelInk(question);
+    Ink regularTitle = LabelInk(titleLabel, regular), boldTitle = LabelInk(titleLabel, bold);
+    DeleteObject(regular);
+    DeleteObject(bold);
+    EXPECT_GT(title.rows, plain.rows) << "the title is not taller than the other texts";
+    EXPECT_LT(std::fabs(title.stroke - boldTitle.stroke), std::fabs(title.stroke - regularTitle.stroke))
+        << "title strokes " << title.stroke << ", regular " << regularTitle.stroke << ", bold " << boldTitle.stroke;
+
+    Click(GetDlgItem(dialog, IDCANCEL));
+    EXPECT_TRUE(run.DismissMessageBox());
+}
 
 // Runs the installer with both boxes ticked and Install pressed; returns the message shown.
 std::optional<MessageBoxSeen> InstallWithDefaults() {
@@ -518,7 +618,7 @@ TEST_F(Installer, ReplacesAnExistingLongerFile) {
     std::optional<MessageBoxSeen> box = InstallWithDefaults();
     ASSERT_TRUE(box) << "no message box";
     EXPECT_EQ(box->text, "Installation successfully completed.");
-    EXPECT_EQ(ReadBytes(InstalledFilePath()), saver);
+    EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), saver));
 }
 
 // Wine makes the Desktop key afresh whenever a process starts, so the key is
@@ -557,7 +657,7 @@ TEST_F(Installer, MissingDesktopKeyIsLeftAloneAndStillReportsSuccess) {
     ASSERT_FALSE(keyBeforeInstall) << "the Desktop key could not be taken away";
     EXPECT_EQ(box->text, "Installation successfully completed.");
     EXPECT_FALSE(keyAfterInstall) << "the installer made the Desktop key";
-    EXPECT_EQ(ReadBytes(InstalledFilePath()), Saver());
+    EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), Saver()));
 }
 
 }  // namespace
