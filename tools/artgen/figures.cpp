@@ -143,7 +143,7 @@ void HelmetedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
   const Ramp farBoot = MakeRamp(look.accent.dark);
   const Ramp farLeg = MakeRamp(SuitRamp.dark);
   // Legs apart in a stride, together standing; the arm swings against the near leg.
-  const float nearFoot = s == 0 ? 12.8f : 11.2f + 4.2f * s, farFoot = s == 0 ? 9.8f : 11.2f - 4.2f * s;
+  const float nearFoot = s == 0 ? 12.0f : 11.2f + 4.2f * s, farFoot = s == 0 ? 10.0f : 11.2f - 4.2f * s;
   const float hand = s == 0 ? 12.2f : 11.0f - 3.4f * s;
   // Plain strokes for the legs: outlines on limbs this short only muddle them.
   Band(c, CapsuleMask(S, S, Fx(f, 10.4f), 17.4f, Fx(f, farFoot), 19.6f, 1.1f), farLeg);
@@ -151,10 +151,10 @@ void HelmetedSide(Canvas& c, const SkinLook& look, Facing f, int step) {
   Band(c, CapsuleMask(S, S, Fx(f, 11.6f), 17.4f, Fx(f, nearFoot), 19.6f, 1.1f), SuitRamp);
   Boot(c, Fx(f, nearFoot + 0.8f), 20.2f, 2.7f, 1.5f, look.accent);
   // One plain torso in the suit's colour.
-  Ball(c, Fx(f, 11.2f), 15.8f, 3.8f, 3.0f, SuitRamp);
-  Ball(c, Fx(f, 11.5f), 8.6f, 8.0f, 7.0f, look.main);
-  const Mask helmet = EllipseMask(S, S, Fx(f, 11.5f), 8.6f, 8.0f, 7.0f);
-  BallClipped(c, helmet, Fx(f, 15.6f), 10.2f, 4.3f, 4.1f, FaceRamp);
+  Ball(c, Fx(f, 11.2f), 15.6f, 3.8f, 3.0f, SuitRamp);
+  Ball(c, Fx(f, 11.5f), 8.2f, 8.0f, 6.6f, look.main);
+  const Mask helmet = EllipseMask(S, S, Fx(f, 11.5f), 8.2f, 8.0f, 6.6f);
+  BallClipped(c, helmet, Fx(f, 15.6f), 9.8f, 4.3f, 4.0f, FaceRamp);
   const int eye = f == FaceRight ? 16 : 6;
   Plot(c, eye, 9, Ink);
   Plot(c, eye, 10, Ink);

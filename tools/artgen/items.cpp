@@ -197,18 +197,18 @@ Rgb Heated(Rgb stone, float glow) { return Mix(stone, {240, 110, 30}, glow); }
 Canvas PaintWallFrame(int frame) {
   Canvas c = MakeCanvas(T, T);
   if (frame == 0) {
-    for (int y = 0; y < T; ++y)
-      for (int x = 0; x < T; ++x) {
-        const float n = Hash01(x, y, 11);
-        Plot(c, x, y, n < 0.22f ? GrassDark : (n > 0.86f ? GrassLight : GrassMid));
+    // Mown grass: an even ground with tufts on a staggered grid, each a
+    // small lit blade pair over a shadow, so it reads as turf and not as noise.
+    FillCanvas(c, GrassMid);
+    for (int ty = 0; ty < 4; ++ty)
+      for (int tx = 0; tx < 4; ++tx) {
+        const int x = tx * 4 + (ty % 2) * 2 + static_cast<int>(Hash01(tx, ty, 12) * 2);
+        const int y = ty * 4 + static_cast<int>(Hash01(tx, ty, 13) * 2);
+        Plot(c, x % T, y, GrassLight);
+        Plot(c, (x + 1) % T, (y + 1) % T, GrassLight);
+        Plot(c, (x + T - 1) % T, (y + 1) % T, GrassLight);
+        Plot(c, x % T, (y + 2) % T, GrassDark);
       }
-    // Tufts of blades: two bright pixels with a shadow at the root.
-    for (int i = 0; i < 9; ++i) {
-      const int x = static_cast<int>(Hash01(i, 0, 12) * 15), y = 1 + static_cast<int>(Hash01(i, 1, 12) * 13);
-      Plot(c, x, y, GrassLight);
-      Plot(c, x, y + 1, GrassLight);
-      Plot(c, x + 1, y + 1, GrassDark);
-    }
     return c;
   }
   if (frame == 1) {
