@@ -179,10 +179,16 @@ void HornedFront(Canvas& c, const Ramp& body, int step, bool back, bool hurt) {
   const float s = StepSign(step);
   const float bob = HornedBob(step);
   const Ramp feet = MakeRamp(body.dark);
-  // One foot planted, the other lifted.
-  const float leftLift = s * (back ? -1 : 1) < 0 ? -2.0f : 0.0f, rightLift = s * (back ? -1 : 1) > 0 ? -2.0f : 0.0f;
-  Boot(c, 7.4f, 20.0f + leftLift, 2.9f, 1.6f, feet);
-  Boot(c, 15.6f, 20.0f + rightLift, 2.9f, 1.6f, feet);
+  // One foot planted, the other lifted and swung out; the lifted one is drawn
+  // over the body's rim so that it shows.
+  const float lift = s * (back ? -1 : 1);
+  auto foot = [&](bool left) {
+    const bool lifted = left ? lift < 0 : lift > 0;
+    const float x = left ? 7.4f : 15.6f, out = left ? -1.0f : 1.0f;
+    Boot(c, lifted ? x + out : x, lifted ? 18.6f : 20.0f, 2.9f, 1.6f, feet);
+  };
+  if (lift >= 0) foot(true);
+  if (lift <= 0) foot(false);
   Ball(c, 3.6f, 14.2f + bob - 0.8f * s, 1.9f, 1.9f, body);
   Ball(c, 19.4f, 14.2f + bob + 0.8f * s, 1.9f, 1.9f, body);
   std::vector<float> horn = HornShape;
@@ -192,6 +198,8 @@ void HornedFront(Canvas& c, const Ramp& body, int step, bool back, bool hurt) {
   const float cy = 12.8f + bob;
   Ball(c, 11.5f, cy, 8.2f, 7.4f, body);
   const int b = static_cast<int>(bob);
+  if (lift < 0) foot(true);
+  if (lift > 0) foot(false);
   if (back) {
     // A stubby tail off the lower right, clear of the body's middle.
     PaintEdgeLit(c, CapsuleMask(S, S, 15.0f, cy + 5.0f, 18.6f, cy + 6.6f, 1.1f), MakeRamp(body.dark));
