@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds zorbek.scr and starts it full screen under Wine on the current display;
+# Builds everything (the native tools and the Windows saver and installer) and
+# starts zorbek.scr full screen under Wine on the current display;
 # it ends as a screen saver does, on a key, a click or a mouse move.
 # Without a display it runs the saver on a virtual one for a few seconds,
 # saves screenshots into a folder and prints where (ZORBEK_SHOTS overrides it).
@@ -8,8 +9,10 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 tools/install-deps.sh
+cmake --preset native >/dev/null
+cmake --build --preset native
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target zorbek_scr
+cmake --build --preset win32
 saver="$root/build/win32/saver/zorbek.scr"
 
 # A prefix of the run's own, so that a user's Wine settings stay untouched;
