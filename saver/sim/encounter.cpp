@@ -68,9 +68,11 @@ void TryBreeding(Player* p, Player* q) {
     p->fertileAt = World.SimTime + 50;
 }
 
-void TryBombDrop(Player* p, Player* q) {
+// q is the later player's position: the player pass meets copies of them.
+template <typename Partner>
+void TryBombDrop(Player* p, const Partner& q) {
     if (GameRandom.Next() % 1000 >= Settings.BombSpawn) return;
-    Position m = Midpoint(*p, *q);
+    Position m = Midpoint(*p, q);
     if (FindBombAt(m.x, m.y) != nullptr) return;
     Bomb* bomb = SpawnBomb();
     if (bomb == nullptr) return;
@@ -79,34 +81,201 @@ void TryBombDrop(Player* p, Player* q) {
     bomb->range = p->power;
 }
 
+// What a meeting reads of the later player, besides what breeding reads from
+// its record; place orders the partners as the list does.
+struct Partner {
+    int32_t x, y;
+    int32_t skin;
+    uint64_t place;
+    Player* player;
+};
+
 // The partners of one call, reused from call to call.
-std::vector<Player*> Partners;
+std::vector<Partner> Partners;
+
+// The player pass meets each walking player with the later players of the
+// list, and those have not taken their turn yet: they stand where they stood
+// at the start of the pass, nobody dies during it, and the players born during
+// it come before every player of the pass. So the pairs that can meet during
+// the pass are found before it, in one sweep over a picture of the walking
+// players packed bucket by bucket, row by row, where the buckets of a row
+// that a meeting reaches lie side by side. At its turn a player has taken at
+// most one step of one pixel per axis, so a pair within MeetingReach on both
+// axes at the start may meet. The pairs are kept in runs by the earlier
+// player's place in the list, which the pass reads front to back.
+constexpr int32_t MeetingReach = 20;  // 19 towards a later player, plus a step
+constexpr int32_t PlayerSize = 23;
+
+struct PassPlayer {
+    int32_t x, y;
+    int32_t rank;  // place in the list at the start of the pass
+    int32_t skin;
+};
+
+struct PassPairs {
+    bool active = false;
+    uint64_t newestOrder = 0;          // the players of the pass: those up to this order
+    std::vector<int32_t> bucketStart;  // per bucket: its first walking player, and one past the last
+    std::vector<PassPlayer> players;   // the walking players, bucket by bucket
+    std::vector<Player*> records;      // the record of each
+    std::vector<int32_t> atRank;       // per rank: the walking player's index in players
+    std::vector<int64_t> found;        // earlier rank << 32 | later rank
+    std::vector<int64_t> byLater;      // found, sorted by the later rank
+    std::vector<int32_t> runStart;     // per rank: its first pair, and one past the last
+    std::vector<Partner> runs;
+};
+PassPairs Pass;
+
+// p's square (its size, centred) meets a square of side 16 centred on q when
+// q.x lies in p.x - half - 7 .. p.x - half + size + 7, half = size / 2; the
+// same on the y axis.
+void FindPartnersNear(Player* p) {
+    const int64_t low = -static_cast<int64_t>(p->size / 2) - 7;
+    const int64_t high = low + p->size + 14;
+    const uint64_t order = p->order;
+    VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high, [p, order](Player* q) {
+        if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, 16))
+            Partners.push_back(Partner{q->x, q->y, q->skin, UINT64_MAX - q->order, q});
+        return true;
+    });
+}
+
+void FindPartnersInPass(Player* p) {
+    size_t rank = static_cast<size_t>(p->passRank);
+    const Partner* runs = Pass.runs.data();
+    for (int32_t k = Pass.runStart[rank]; k < Pass.runStart[rank + 1]; ++k) {
+        if (SquaresOverlap(*p, runs[k].x, runs[k].y, 16)) Partners.push_back(runs[k]);
+    }
+}
+
+// Counting sort: from holds each key's count at key + 1 and becomes each
+// key's start, with one past the last at the end.
+void CountsToStarts(std::vector<int32_t>& from) {
+    for (size_t key = 1; key < from.size(); ++key) from[key] += from[key - 1];
+}
+
+void FindPassPairs() {
+    const PassPlayer* players = Pass.players.data();
+    const int32_t* from = Pass.bucketStart.data();
+    const int32_t cols = WorldIndex.cols;
+    const int32_t rows = WorldIndex.rows;
+    std::vector<int64_t>& found = Pass.found;
+    size_t foundCount = 0;
+    // Each pair once: a player with the later players of its row within
+    // reach, and with the players of the rows below within reach.
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t a = from[row * cols]; a < from[(row + 1) * cols]; ++a) {
+            const PassPlayer& pa = players[a];
+            const int32_t c0 = IndexColumn(int64_t(pa.x) - MeetingReach);
+            const int32_t c1 = IndexColumn(int64_t(pa.x) + MeetingReach);
+            const int32_t r1 = IndexRow(int64_t(pa.y) + MeetingReach);
+            size_t most = static_cast<size_t>(from[row * cols + c1 + 1] - a);
+            for (int32_t r = row + 1; r <= r1; ++r) most += static_cast<size_t>(from[r * cols + c1 + 1] - from[r * cols + c0]);
+            if (found.size() < foundCount + most) found.resize(2 * (foundCount + most));
+            int64_t* out = found.data() + foundCount;
+            for (int32_t r = row; r <= r1; ++r) {
+                const int32_t end = from[r * cols + c1 + 1];
+                for (int32_t b = r == row ? a + 1 : from[r * cols + c0]; b < end; ++b) {
+                    const PassPlayer& pb = players[b];
+                    // Without branches: which of two neighbours comes first in
+                    // the list is a coin toss to a branch predictor. An
+                    // unsigned comparison tests both bounds of an axis.
+                    uint32_t close = (static_cast<uint32_t>(pb.x - pa.x + MeetingReach) <= 2 * MeetingReach) &
+                                     (static_cast<uint32_t>(pb.y - pa.y + MeetingReach) <= 2 * MeetingReach);
+                    uint64_t aFirst = 0 - static_cast<uint64_t>(pa.rank < pb.rank);
+                    uint64_t ab = static_cast<uint64_t>(pa.rank) << 32 | static_cast<uint32_t>(pb.rank);
+                    uint64_t ba = static_cast<uint64_t>(pb.rank) << 32 | static_cast<uint32_t>(pa.rank);
+                    *out = static_cast<int64_t>(ba ^ ((ab ^ ba) & aFirst));
+                    out += close;
+                }
+            }
+            foundCount = static_cast<size_t>(out - found.data());
+        }
+    }
+    found.resize(foundCount);
+}
 
 }  // namespace
 
+void PrepareEncounters() {
+    FileNewPlayers();
+    // The picture: walking players by bucket.
+    std::vector<int32_t>& bucketStart = Pass.bucketStart;
+    bucketStart.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows + 1, 0);
+    int32_t rank = 0;
+    for (Player* p = World.players; p != nullptr; p = p->next, ++rank) {
+        p->passRank = rank;
+        if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 1] += 1;
+    }
+    const size_t ranks = static_cast<size_t>(rank);
+    CountsToStarts(bucketStart);
+    const size_t walking = static_cast<size_t>(bucketStart.back());
+    Pass.players.resize(walking);
+    Pass.records.resize(walking);
+    Pass.atRank.resize(ranks);
+    for (Player* p = World.players; p != nullptr; p = p->next) {
+        if (p->dying) continue;
+        int32_t k = bucketStart[static_cast<size_t>(p->cell)]++;
+        Pass.players[static_cast<size_t>(k)] = PassPlayer{p->x, p->y, p->passRank, p->skin};
+        Pass.records[static_cast<size_t>(k)] = p;
+        Pass.atRank[static_cast<size_t>(p->passRank)] = k;
+    }
+    // The fill moved each bucket's start to the next one's.
+    for (size_t b = bucketStart.size() - 1; b > 0; --b) bucketStart[b] = bucketStart[b - 1];
+    bucketStart[0] = 0;
+
+    FindPassPairs();
+    // Runs by the earlier player's rank, each in list order: a counting sort
+    // by the later rank, then a stable one by the earlier rank.
+    std::vector<int32_t>& runStart = Pass.runStart;
+    const std::vector<int64_t>& found = Pass.found;
+    runStart.assign(ranks + 1, 0);
+    for (int64_t pair : found) runStart[static_cast<size_t>(pair & 0xFFFFFFFF) + 1] += 1;
+    CountsToStarts(runStart);
+    Pass.byLater.resize(found.size());
+    for (int64_t pair : found) Pass.byLater[static_cast<size_t>(runStart[static_cast<size_t>(pair & 0xFFFFFFFF)]++)] = pair;
+    runStart.assign(ranks + 1, 0);
+    for (int64_t pair : found) runStart[static_cast<size_t>(pair >> 32) + 1] += 1;
+    CountsToStarts(runStart);
+    Pass.runs.resize(found.size());
+    for (int64_t pair : Pass.byLater) {
+        size_t later = static_cast<size_t>(Pass.atRank[static_cast<size_t>(pair & 0xFFFFFFFF)]);
+        const PassPlayer& q = Pass.players[later];
+        Pass.runs[static_cast<size_t>(runStart[static_cast<size_t>(pair >> 32)]++)] =
+            Partner{q.x, q.y, q.skin, static_cast<uint64_t>(q.rank), Pass.records[later]};
+    }
+    // The fill moved each run's start to the next one's.
+    for (size_t r = ranks; r > 0; --r) runStart[r] = runStart[r - 1];
+    runStart[0] = 0;
+    Pass.newestOrder = WorldIndex.nextOrder;
+    Pass.active = true;
+}
+
+void FinishEncounters() { Pass.active = false; }
+
 // The players after p in the list are the older ones. Meeting them changes
-// no position and no dying flag, so the partners are gathered first from the
-// buckets around p and then met in list order, as a walk of the list would.
+// no position and no dying flag, so the partners are gathered first and then
+// met in list order, as a walk of the list would.
 void ResolveEncounters(Player* p) {
     FileNewPlayers();
-    // p's square (its size, centred) meets a square of side 16 centred on q
-    // when q.x lies in p.x - half - 7 .. p.x - half + size + 7, half = size / 2.
-    int64_t low = -static_cast<int64_t>(p->size / 2) - 7;
-    int64_t high = low + p->size + 14;
     Partners.clear();
-    VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high, [p](Player* q) {
-        if (q->order < p->order && !q->dying && SquaresOverlap(*p, q->x, q->y, 16)) Partners.push_back(q);
-        return true;
-    });
+    // A player born during the pass, or one of another size, is not in it.
+    // The pass's partners come in list order already, so the sort below
+    // only checks them.
+    if (Pass.active && p->order <= Pass.newestOrder && p->size == PlayerSize) {
+        FindPartnersInPass(p);
+    } else {
+        FindPartnersNear(p);
+    }
     for (size_t i = 1; i < Partners.size(); ++i) {
-        Player* q = Partners[i];
+        Partner q = Partners[i];
         size_t j = i;
-        for (; j > 0 && Partners[j - 1]->order < q->order; --j) Partners[j] = Partners[j - 1];
+        for (; j > 0 && Partners[j - 1].place > q.place; --j) Partners[j] = Partners[j - 1];
         Partners[j] = q;
     }
-    for (Player* q : Partners) {
-        if (q->skin == p->skin) {
-            TryBreeding(p, q);
+    for (const Partner& q : Partners) {
+        if (q.skin == p->skin) {
+            TryBreeding(p, q.player);
         } else {
             TryBombDrop(p, q);
         }

@@ -21,8 +21,13 @@ struct Position {
 
 // Centre of the 16-pixel cell that holds v: (v / 16) * 16 + 8, truncating.
 int32_t SnapToCell(int32_t v);
-bool RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1,
-                  int32_t x2, int32_t y2, int32_t w2, int32_t h2);
+// Rectangles x1 .. x1+w1-1 by y1 .. y1+h1-1 and likewise; touching edges do
+// not overlap, and an empty rectangle overlaps nothing.
+inline bool RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1,
+                         int32_t x2, int32_t y2, int32_t w2, int32_t h2) {
+    if (w1 <= 0 || h1 <= 0 || w2 <= 0 || h2 <= 0) return false;
+    return x2 + w2 > x1 && y2 + h2 > y1 && x1 + w1 > x2 && y1 + h1 > y2;
+}
 
 // Every record starts with x, y, size; the first operand is that record's
 // square, the second a square of side s centred on (px, py).

@@ -13,8 +13,9 @@
 // A Spawn operation hands out its record before the caller has set x and y, so
 // a new record is filed lazily: new records are always the first of their
 // list, and every lookup first files the unfiled records at the head of the
-// list it reads. Bombs, flames and walls never move afterwards; the rules
-// refile a player whenever they move it.
+// list it reads, oldest first, so that every chain runs newest first like the
+// lists. Bombs, flames and walls never move afterwards; the rules refile a
+// player whenever they move it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,9 @@
 
 template <typename Record>
 struct RecordBuckets {
-    std::vector<Record*> heads;  // one chain per bucket, row by row
-    uint32_t unfiled = 0;        // records spawned since the last filing
+    std::vector<Record*> heads;     // one chain per bucket, row by row, newest first
+    uint32_t unfiled = 0;           // records spawned since the last filing
+    std::vector<Record*> newcomers;  // the records being filed, newest first
 };
 
 struct WorldIndexState {

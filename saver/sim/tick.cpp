@@ -2,6 +2,7 @@
 // auto-restart rule. Each pass walks its list once from the head, keeping the
 // previous survivor so that a record can be unlinked in the middle of it.
 #include "shell/settings.h"
+#include "sim/encounter.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/spatial_index.h"
@@ -243,7 +244,9 @@ void RebaseSimTime() {
 void SimulateTick() {
     if (World.SimTime >= SimTimeRebaseAt) RebaseSimTime();
     World.SimTime += 1;
+    PrepareEncounters();
     PlayerPass();
+    FinishEncounters();
     BombPass();
     FlamePass();
     WallPass();

@@ -34,14 +34,22 @@ void FileRecord(Record* r, RecordBuckets<Record>& buckets) {
     *head = r;
 }
 
+// Files the unfiled records at the head of a list, oldest first: each goes to
+// the head of its chain, so the chains stay newest first.
+template <typename Record>
+void FileUnfiledRecords(Record* head, RecordBuckets<Record>& buckets) {
+    std::vector<Record*>& newcomers = buckets.newcomers;
+    newcomers.clear();
+    for (Record* r = head; r != nullptr && r->cellLink == nullptr; r = r->next) newcomers.push_back(r);
+    for (size_t i = newcomers.size(); i > 0; --i) FileRecord(newcomers[i - 1], buckets);
+    buckets.unfiled = 0;
+}
+
 template <typename Record>
 void RefileList(Record* head, RecordBuckets<Record>& buckets) {
     buckets.heads.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows, nullptr);
-    for (Record* r = head; r != nullptr; r = r->next) {
-        r->cellLink = nullptr;
-        FileRecord(r, buckets);
-    }
-    buckets.unfiled = 0;
+    for (Record* r = head; r != nullptr; r = r->next) r->cellLink = nullptr;
+    FileUnfiledRecords(head, buckets);
 }
 
 void LayOutIndex() {
@@ -81,9 +89,7 @@ void FileNewRecords(Record* head, RecordBuckets<Record>& buckets) {
         LayOutIndex();
         return;
     }
-    if (buckets.unfiled == 0) return;
-    for (Record* r = head; r != nullptr && r->cellLink == nullptr; r = r->next) FileRecord(r, buckets);
-    buckets.unfiled = 0;
+    if (buckets.unfiled != 0) FileUnfiledRecords(head, buckets);
 }
 
 template <typename Record>
@@ -108,18 +114,17 @@ int32_t SpawnCoordinate(int32_t low, int32_t extent) {
 }
 
 // The newest record stored exactly on the snapped position: the one a walk
-// of the list from its head would find first.
+// of the list from its head would find first, as the chain runs newest first.
 template <typename Record>
 Record* FindRecordAt(Record* head, RecordBuckets<Record>& buckets, int32_t x, int32_t y) {
     FileNewRecords(head, buckets);
     int32_t sx = SnapToCell(x);
     int32_t sy = SnapToCell(y);
-    Record* found = nullptr;
     for (Record* r = buckets.heads[static_cast<size_t>(IndexRow(sy) * WorldIndex.cols + IndexColumn(sx))];
          r != nullptr; r = r->cellNext) {
-        if (r->x == sx && r->y == sy && (found == nullptr || r->order > found->order)) found = r;
+        if (r->x == sx && r->y == sy) return r;
     }
-    return found;
+    return nullptr;
 }
 
 template <typename Record>
@@ -141,6 +146,8 @@ void FileNewWalls() { FileNewRecords(World.walls, WorldIndex.walls); }
 void RefilePlayer(Player* p) {
     if (p->cellLink == nullptr) return;  // filed where it lies by the next lookup
     if (IndexRow(p->y) * WorldIndex.cols + IndexColumn(p->x) == p->cell) return;
+    // Player chains need no order: every player query takes the players in
+    // any order or sorts them.
     UnfileRecord(p);
     FileRecord(p, WorldIndex.players);
 }
@@ -222,6 +229,7 @@ Wall* FindWallAt(int32_t x, int32_t y) { return FindRecordAt(World.walls, WorldI
 Flame* FindFlameAt(int32_t x, int32_t y) { return FindRecordAt(World.flames, WorldIndex.flames, x, y); }
 
 bool IsFreeOfWalls(int32_t x, int32_t y) {
+    if (World.walls == nullptr) return true;
     FileNewWalls();
     // Two squares of side 16 overlap when their centres lie within 15
     // pixels on both axes.

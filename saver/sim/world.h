@@ -23,6 +23,7 @@ struct Player {
     Player* cellNext;
     Player** cellLink;  // the link that points here; none while unfiled
     int32_t cell;
+    int32_t passRank;  // place in the list at the start of the player pass
 };
 
 struct Bomb {

@@ -1,0 +1,229 @@
+// SimulateTick of the indexed engine and of the plain list-walking rules on a
+// 1920x1080 arena, at several populations, over the same ticks of the same
+// run: each starts from one saved world and runs the same number of ticks.
+// Prints the cost of a tick of each and their ratio.
+//
+//   zorbek_tick_bench [Google Benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "reference/reference_sim.h"
+#include "shell/settings.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+#include "sim/world.h"
+
+namespace {
+
+constexpr int32_t ArenaWidth = 1920;
+constexpr int32_t ArenaHeight = 1080;
+// Long enough for the first bombs to be about to go off and the players to
+// have spread from their places of birth.
+constexpr int WarmUpTicks = 150;
+
+struct Population {
+    int32_t players;
+    int ticks;  // measured ticks, the same for both engines
+};
+const Population Populations[] = {{100, 2000}, {1000, 400}, {3000, 100}, {10000, 20}};
+
+// A world as plain copies of its records, oldest first.
+struct SavedWorld {
+    std::vector<Player> players;
+    std::vector<Bomb> bombs;
+    std::vector<Flame> flames;
+    std::vector<Wall> walls;
+    WorldState counters;
+    uint32_t generator;
+};
+
+template <typename Record>
+void SaveList(const Record* head, std::vector<Record>& out) {
+    for (const Record* r = head; r != nullptr; r = r->next) out.push_back(*r);
+    std::reverse(out.begin(), out.end());
+}
+
+int32_t StoredNothing(const char*, int32_t fallback, void*) { return fallback; }
+
+void UseSettings(int32_t players) {
+    FillSettings(ArenaWidth, ArenaHeight, StoredNothing, nullptr);
+    Settings.StartPlayers = Settings.MaxPlayers = Settings.SkinPlayers = players;
+    MeasureArena(0, 0, ArenaWidth, ArenaHeight);
+}
+
+const SavedWorld& WarmWorld(int32_t players) {
+    static std::map<int32_t, SavedWorld> saved;
+    auto found = saved.find(players);
+    if (found != saved.end()) return found->second;
+    UseSettings(players);
+    GameRandom.Seed(1);
+    ResetWorld();
+    for (int i = 0; i < WarmUpTicks; ++i) SimulateTick();
+    SavedWorld& world = saved[players];
+    SaveList(World.players, world.players);
+    SaveList(World.bombs, world.bombs);
+    SaveList(World.flames, world.flames);
+    SaveList(World.walls, world.walls);
+    world.counters = World;
+    world.generator = GameRandom.state;
+    return world;
+}
+
+// Rebuilds a saved world through an engine's own Spawn operations, so that
+// its indexes file every record, then copies the stated fields.
+template <typename Engine>
+void Restore(const SavedWorld& saved) {
+    Settings.StartPlayers = 0;
+    Engine::Reset();
+    Settings.StartPlayers = saved.counters.TotalAlive;
+    for (const Player& p : saved.players) {
+        Player* copy = Engine::SpawnPlayer(p.skin);
+        copy->x = p.x;
+        copy->y = p.y;
+        copy->frameBase = p.frameBase;
+        copy->walkPhase = p.walkPhase;
+        copy->walkTimer = p.walkTimer;
+        copy->dx = p.dx;
+        copy->dy = p.dy;
+        copy->stepsLeft = p.stepsLeft;
+        copy->power = p.power;
+        copy->fertileAt = p.fertileAt;
+        copy->dying = p.dying;
+    }
+    for (const Bomb& b : saved.bombs) {
+        Bomb* copy = Engine::SpawnBomb();
+        copy->x = b.x;
+        copy->y = b.y;
+        copy->frame = b.frame;
+        copy->frameTimer = b.frameTimer;
+        copy->range = b.range;
+        copy->explodeAt = b.explodeAt;
+    }
+    for (const Flame& f : saved.flames) {
+        Flame* copy = Engine::SpawnFlame();
+        copy->x = f.x;
+        copy->y = f.y;
+        copy->shapeBase = f.shapeBase;
+        copy->step = f.step;
+        copy->stepTimer = f.stepTimer;
+        copy->expired = f.expired;
+    }
+    for (const Wall& w : saved.walls) {
+        Wall* copy = Engine::SpawnWall();
+        copy->x = w.x;
+        copy->y = w.y;
+        copy->frame = w.frame;
+        copy->frameTimer = w.frameTimer;
+        copy->crumbleAt = w.crumbleAt;
+        copy->crumbling = w.crumbling;
+    }
+    WorldState& world = Engine::World();
+    world.SimTime = saved.counters.SimTime;
+    world.StartTime = saved.counters.StartTime;
+    world.TotalAlive = saved.counters.TotalAlive;
+    world.TotalDeaths = saved.counters.TotalDeaths;
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+        world.AliveBySkin[skin] = saved.counters.AliveBySkin[skin];
+        world.DeathsBySkin[skin] = saved.counters.DeathsBySkin[skin];
+    }
+    Engine::Random().state = saved.generator;
+}
+
+struct IndexedEngine {
+    static constexpr const char* Name = "indexed";
+    static void Reset() { ResetWorld(); }
+    static Player* SpawnPlayer(int32_t skin) { return ::SpawnPlayer(skin); }
+    static Bomb* SpawnBomb() { return ::SpawnBomb(); }
+    static Flame* SpawnFlame() { return ::SpawnFlame(); }
+    static Wall* SpawnWall() { return ::SpawnWall(); }
+    static WorldState& World() { return ::World; }
+    static GameRandomGenerator& Random() { return GameRandom; }
+    static void Tick() { SimulateTick(); }
+};
+
+struct ReferenceEngine {
+    static constexpr const char* Name = "reference";
+    static void Reset() { reference::ResetWorld(); }
+    static Player* SpawnPlayer(int32_t skin) { return reference::SpawnPlayer(skin); }
+    static Bomb* SpawnBomb() { return reference::SpawnBomb(); }
+    static Flame* SpawnFlame() { return reference::SpawnFlame(); }
+    static Wall* SpawnWall() { return reference::SpawnWall(); }
+    static WorldState& World() { return reference::World; }
+    static GameRandomGenerator& Random() { return reference::GameRandom; }
+    static void Tick() { reference::SimulateTick(); }
+};
+
+template <typename Engine>
+void TickBenchmark(benchmark::State& state, int32_t players) {
+    const SavedWorld& saved = WarmWorld(players);
+    UseSettings(players);
+    Restore<Engine>(saved);
+    int64_t alive = 0;
+    for (auto _ : state) {
+        Engine::Tick();
+        alive += Engine::World().TotalAlive;
+    }
+    state.counters["players"] = static_cast<double>(alive) / static_cast<double>(state.iterations());
+    Settings.StartPlayers = 0;
+    Engine::Reset();
+}
+
+// The console table, then each population's two costs and their ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            double microseconds = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                                  benchmark::GetTimeUnitMultiplier(run.time_unit);
+            costs_[run.benchmark_name()] = microseconds;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%10s %16s %18s %8s\n", "players", "indexed us/tick", "reference us/tick", "ratio");
+        for (const Population& population : Populations) {
+            std::string suffix = "/" + std::to_string(population.players) + "/iterations:" +
+                                 std::to_string(population.ticks) + "/real_time";
+            auto indexed = costs_.find(std::string("SimulateTick/") + IndexedEngine::Name + suffix);
+            auto model = costs_.find(std::string("SimulateTick/") + ReferenceEngine::Name + suffix);
+            if (indexed == costs_.end() || model == costs_.end()) continue;
+            std::printf("%10d %16.1f %18.1f %8.1f\n", population.players, indexed->second, model->second,
+                        model->second / indexed->second);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> costs_;
+};
+
+template <typename Engine>
+void Register(const Population& population) {
+    std::string name = std::string("SimulateTick/") + Engine::Name + "/" + std::to_string(population.players);
+    benchmark::RegisterBenchmark(name.c_str(), TickBenchmark<Engine>, population.players)
+        ->Iterations(population.ticks)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Population& population : Populations) {
+        Register<IndexedEngine>(population);
+        Register<ReferenceEngine>(population);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
