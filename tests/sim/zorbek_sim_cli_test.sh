@@ -63,6 +63,12 @@ schedule() {
 diff -u "$work/final" "$work/every" || fail "periodic dump differs from final dump"
 [ "$(grep -c '^end$' "$work/final")" = 1 ] || fail "one end line per dump"
 
+# --rate leaves stdout alone and adds one line of rate to stderr.
+"$sim" --seed 0 --size 100x80 --set SkinSelect=3 --set StartPlayers=2 --ticks 3 --rate >"$work/out" 2>"$work/err"
+diff -u "$work/tick_line" "$work/out" || fail "--rate changed stdout"
+grep -Eqx 'zorbek-sim: 3 ticks in [0-9]+\.[0-9]{6} seconds, [0-9]+ ticks per second' "$work/err" &&
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--rate line: $(cat "$work/err")"
+
 # expect_error NAME WORD ARGS...: exit status 2, one stderr line naming the problem, no output.
 expect_error() {
     local name=$1 word=$2

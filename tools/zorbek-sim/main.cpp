@@ -2,7 +2,12 @@
 // full-screen saver does, to replay, inspect and benchmark a run.
 //
 //   zorbek-sim [--size WxH] [--seed N] [--ticks T] [--ini FILE]
-//              [--set Key=Value]... [--dump] [--dump-every K]
+//              [--set Key=Value]... [--dump] [--dump-every K] [--rate]
+//
+// --rate writes one more line to stderr after the run, leaving stdout as it
+// is: "zorbek-sim: T ticks in S seconds, R ticks per second", timing the
+// ticks (SimulateTick and the panel's motion) without the dumps.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -35,6 +40,7 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> assignments;  // --set, in order
     bool dump = false;
     uint64_t dumpEvery = 0;  // 0: no periodic dump
+    bool rate = false;
 };
 
 // Plain decimal digits only, no sign, at most `largest`.
@@ -76,6 +82,10 @@ bool ParseArguments(int argc, char** argv, RunOptions& options, std::string& err
         std::string option = argv[i];
         if (option == "--dump") {
             options.dump = true;
+            continue;
+        }
+        if (option == "--rate") {
+            options.rate = true;
             continue;
         }
         bool takesValue = option == "--size" || option == "--seed" || option == "--ticks" ||
@@ -220,9 +230,12 @@ int main(int argc, char** argv) {
     ResetWorld();
 
     bool finalStateShown = false;
+    std::chrono::steady_clock::duration ticking{};
     for (uint64_t tick = 1; tick <= options.ticks; ++tick) {
+        auto start = std::chrono::steady_clock::now();
         SimulateTick();
         MoveInfoPanel();
+        ticking += std::chrono::steady_clock::now() - start;
         finalStateShown = false;
         if (options.dumpEvery != 0 && tick % options.dumpEvery == 0) {
             WriteDump();
@@ -237,5 +250,11 @@ int main(int argc, char** argv) {
         WriteOut(out);
     }
     std::fflush(stdout);
+    if (options.rate) {
+        double seconds = std::chrono::duration<double>(ticking).count();
+        std::fprintf(stderr, "zorbek-sim: %llu ticks in %.6f seconds, %.0f ticks per second\n",
+                     static_cast<unsigned long long>(options.ticks), seconds,
+                     seconds > 0 ? static_cast<double>(options.ticks) / seconds : 0.0);
+    }
     return 0;
 }
