@@ -140,11 +140,20 @@ void FindPartnersNear(Player* p) {
     });
 }
 
-void FindPartnersInPass(Player* p) {
+void Meet(Player* p, const Partner& q) {
+    if (q.skin == p->skin) {
+        TryBreeding(p, q.player);
+    } else {
+        TryBombDrop(p, q);
+    }
+}
+
+// The pass's runs come in list order already.
+void MeetPartnersInPass(Player* p) {
     size_t rank = static_cast<size_t>(p->passRank);
     const Partner* runs = Pass.runs.data();
     for (int32_t k = Pass.runStart[rank]; k < Pass.runStart[rank + 1]; ++k) {
-        if (SquaresOverlap(*p, runs[k].x, runs[k].y, 16)) Partners.push_back(runs[k]);
+        if (SquaresOverlap(*p, runs[k].x, runs[k].y, 16)) Meet(p, runs[k]);
     }
 }
 
@@ -258,26 +267,18 @@ void FinishEncounters() { Pass.active = false; }
 // met in list order, as a walk of the list would.
 void ResolveEncounters(Player* p) {
     FileNewPlayers();
-    Partners.clear();
     // A player born during the pass, or one of another size, is not in it.
-    // The pass's partners come in list order already, so the sort below
-    // only checks them.
     if (Pass.active && p->order <= Pass.newestOrder && p->size == PlayerSize) {
-        FindPartnersInPass(p);
-    } else {
-        FindPartnersNear(p);
+        MeetPartnersInPass(p);
+        return;
     }
+    Partners.clear();
+    FindPartnersNear(p);
     for (size_t i = 1; i < Partners.size(); ++i) {
         Partner q = Partners[i];
         size_t j = i;
         for (; j > 0 && Partners[j - 1].place > q.place; --j) Partners[j] = Partners[j - 1];
         Partners[j] = q;
     }
-    for (const Partner& q : Partners) {
-        if (q.skin == p->skin) {
-            TryBreeding(p, q.player);
-        } else {
-            TryBombDrop(p, q);
-        }
-    }
+    for (const Partner& q : Partners) Meet(p, q);
 }
