@@ -4,9 +4,10 @@
 //   zorbek_frame_bench.exe [frames]
 //
 // Each case builds a World as the saver would (ResetWorld, then a few hundred
-// ticks so bombs, flames and walls are about), then paints `frames` frames,
-// ticking between them as the saver does. It prints the milliseconds per frame
-// spent in RenderFrame and per painted frame with Wine's flush to the display.
+// ticks, just past the first explosions, so bombs, flames and walls are about
+// while the arena is still full), then paints `frames` frames of that World
+// with the panel moving. It prints the milliseconds per frame spent in
+// RenderFrame and per painted frame including Wine's flush to the display.
 #include <windows.h>
 
 #include <cstdio>
@@ -25,7 +26,9 @@
 namespace {
 
 const char BenchClass[] = "ZorbekFrameBench";
-constexpr int WarmUpTicks = 300;
+// With one bomb in a thousand encounters, 255 ticks leave the arenas below
+// crowded and burning but not yet emptied by chain explosions.
+constexpr int WarmUpTicks = 255;
 
 LARGE_INTEGER Frequency;
 double RenderSeconds = 0;
@@ -62,8 +65,8 @@ void PumpMessages() {
     }
 }
 
-// Every skin enabled, so the panel carries its most icons and numbers, and
-// room for `population` figures.
+// Every skin enabled, so the panel carries its most icons and numbers, room
+// for `population` figures and a low bomb rate.
 struct Population {
     int32_t figures;
 };
@@ -73,6 +76,7 @@ int32_t ReadBenchSetting(const char* key, int32_t fallback, void* context) {
         !std::strcmp(key, "MaxPlayers"))
         return figures;
     if (!std::strcmp(key, "SkinSelect")) return 511;
+    if (!std::strcmp(key, "BombSpawn")) return 1;
     return fallback;
 }
 
@@ -107,7 +111,6 @@ void RunCase(int width, int height, int32_t figures, int frames) {
     RenderSeconds = 0;
     double paintedSeconds = 0;
     for (int i = 0; i < frames; ++i) {
-        SimulateTick();
         MoveInfoPanel();
         double start = Now();
         InvalidateRect(window, nullptr, FALSE);
@@ -115,7 +118,24 @@ void RunCase(int width, int height, int32_t figures, int frames) {
         PumpMessages();
         paintedSeconds += Now() - start;
     }
-    std::printf("RenderFrame %7.2f ms, painted frame %7.2f ms\n", 1000 * RenderSeconds / frames,
+
+    // Where the time goes: the panel alone, blended onto a surface of the
+    // frame's size.
+    HDC windowDc = GetDC(window);
+    HDC back = CreateCompatibleDC(windowDc);
+    HBITMAP backBitmap = CreateCompatibleBitmap(windowDc, width, height);
+    HGDIOBJ backReplaced = SelectObject(back, backBitmap);
+    double panelStart = Now();
+    for (int i = 0; i < frames; ++i) BlendInfoPanel(back, windowDc);
+    GdiFlush();
+    const double panelSeconds = Now() - panelStart;
+    SelectObject(back, backReplaced);
+    DeleteDC(back);
+    DeleteObject(backBitmap);
+    ReleaseDC(window, windowDc);
+
+    std::printf("RenderFrame %7.2f ms (panel %5.2f ms), painted frame %7.2f ms\n",
+                1000 * RenderSeconds / frames, 1000 * panelSeconds / frames,
                 1000 * paintedSeconds / frames);
     std::fflush(stdout);
     DestroyWindow(window);

@@ -1,5 +1,7 @@
 #include "render/drawing_assets.h"
 
+#include <new>
+
 #include "resources/resource_ids.h"
 #include "shell/host_library.h"
 
@@ -14,6 +16,43 @@ HFONT CreateSaverFont(int height, int weight) {
 }
 
 HBITMAP LoadSheet(int id) { return LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(id)); }
+
+// The sheet's pixels as the screen holds them, so that a copy shows exactly
+// what a blit from the sheet would; the top byte is cleared as the key test
+// of a colour-keyed blit ignores it.
+SheetPixels ReadSheetPixels(HBITMAP sheet) {
+    SheetPixels read{nullptr, 0, 0};
+    BITMAP description{};
+    if (!sheet || !GetObjectA(sheet, sizeof description, &description)) return read;
+    const int32_t width = description.bmWidth;
+    const int32_t height = description.bmHeight;
+    uint32_t* pixels = new (std::nothrow) uint32_t[static_cast<size_t>(width) * height];
+    if (!pixels) return read;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top-down
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, sheet, 0, height, pixels, &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) {
+        delete[] pixels;
+        return read;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) pixels[i] &= 0xFFFFFF;
+    read.pixels = pixels;
+    read.width = width;
+    read.height = height;
+    return read;
+}
+
+void Release(SheetPixels& sheet) {
+    delete[] sheet.pixels;
+    sheet = SheetPixels{nullptr, 0, 0};
+}
 
 template <typename Handle>
 void Release(Handle& handle) {
@@ -42,6 +81,10 @@ void LoadDrawingAssets(BOOL previewMode) {
     DrawingAssets.WallSheet = LoadSheet(IDB_WALL_SHEET);
     DrawingAssets.BombSheet = LoadSheet(IDB_BOMB_SHEET);
     DrawingAssets.IconStrip = LoadSheet(IDB_ICON_STRIP);
+    DrawingAssets.PlayerPixels = ReadSheetPixels(DrawingAssets.PlayerSheet);
+    DrawingAssets.FlamePixels = ReadSheetPixels(DrawingAssets.FlameSheet);
+    DrawingAssets.WallPixels = ReadSheetPixels(DrawingAssets.WallSheet);
+    DrawingAssets.BombPixels = ReadSheetPixels(DrawingAssets.BombSheet);
 }
 
 void FreeDrawingAssets() {
@@ -56,4 +99,12 @@ void FreeDrawingAssets() {
     Release(DrawingAssets.SmallBoldFont);
     DrawingAssets.previewWidth = 0;
     DrawingAssets.previewHeight = 0;
+    Release(DrawingAssets.PlayerPixels);
+    Release(DrawingAssets.FlamePixels);
+    Release(DrawingAssets.WallPixels);
+    Release(DrawingAssets.BombPixels);
+    Release(DrawingAssets.BackBuffer);
+    DrawingAssets.backPixels = nullptr;
+    DrawingAssets.backWidth = 0;
+    DrawingAssets.backHeight = 0;
 }

@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+// A keyed sheet's pixels as 0x00RRGGBB, rows from the top, read once at load:
+// the frame copies every sprite from here itself, since a colour-keyed blit
+// per record is far too slow for thousands of records (Wine: ~0.2 ms each).
+struct SheetPixels {
+    uint32_t* pixels;  // null when the sheet or its memory is missing
+    int32_t width, height;
+};
+
 struct DrawingAssetSet {
     HBITMAP PlayerSheet;     // 9 skins x 20 columns of 24 x 24 cells, key magenta
     HBITMAP BombSheet;       // 3 frames of 16 x 16, key magenta
@@ -17,6 +25,17 @@ struct DrawingAssetSet {
     HFONT SmallBoldFont;     // status highlights
     int32_t previewWidth;
     int32_t previewHeight;
+    // Full-screen mode: the four keyed sheets read out at load.
+    SheetPixels PlayerPixels;
+    SheetPixels BombPixels;
+    SheetPixels WallPixels;
+    SheetPixels FlamePixels;
+    // The frame's back buffer, a 32-bit top-down DIB section of the client
+    // size, made by the first frame and kept: fresh memory for a whole 4K
+    // frame costs about 30 ms of page faults, more than the 20 ms tick.
+    HBITMAP BackBuffer;
+    uint32_t* backPixels;
+    int32_t backWidth, backHeight;
 };
 
 extern DrawingAssetSet DrawingAssets;
@@ -25,5 +44,5 @@ constexpr COLORREF SpriteKeyColour = RGB(255, 0, 255);
 
 // Preview mode loads the preview picture alone; full screen the fonts and sheets.
 void LoadDrawingAssets(BOOL previewMode);
-// Deletes every handle that exists and leaves the set empty.
+// Deletes every handle and pixel array that exists and leaves the set empty.
 void FreeDrawingAssets();

@@ -21,25 +21,81 @@ const COLORREF Orange = RGB(255, 128, 0);
 constexpr BYTE PanelAlpha = 160;
 constexpr int IconSize = 23;
 constexpr int IconPitch = 24;
+// The key colour as the sheet pixels hold it (0x00RRGGBB).
+constexpr uint32_t SpriteKeyColourPixel = 0xFF00FF;
 
-// Every record is drawn centred on its position from the sheet selected in
-// `sprites`; walls, bombs and flames sit in one row, so only the column moves.
-template <typename Record, typename Column>
-void DrawRow(HDC back, HDC sprites, const Record* record, Column column) {
-    for (; record; record = record->next) {
-        int32_t size = record->size;
-        TransparentBlt(back, record->x - size / 2, record->y - size / 2, size, size, sprites,
-                       column(*record) * size, 0, size, size, SpriteKeyColour);
+// Copies the size x size square at (sourceX, sourceY) of `sheet` onto the
+// back buffer with its top-left corner at (left, top), exactly as a blit with
+// the key colour would: key pixels leave the buffer as it is, and whatever
+// falls outside the buffer is cut off. A square not wholly on the sheet is
+// not drawn.
+void CopyKeyedSprite(const SheetPixels& sheet, int32_t sourceX, int32_t sourceY, int32_t size,
+                     int64_t left, int64_t top, uint32_t* back, int32_t width, int32_t height) {
+    if (!sheet.pixels || size <= 0 || sourceX < 0 || sourceY < 0 ||
+        sourceX > sheet.width - size || sourceY > sheet.height - size)
+        return;
+    const int64_t firstColumn = left < 0 ? -left : 0;
+    const int64_t endColumn = left + size > width ? width - left : size;
+    const int64_t firstRow = top < 0 ? -top : 0;
+    const int64_t endRow = top + size > height ? height - top : size;
+    for (int64_t row = firstRow; row < endRow; ++row) {
+        const uint32_t* from = sheet.pixels + (sourceY + row) * sheet.width + sourceX;
+        uint32_t* to = back + (top + row) * width + left;
+        for (int64_t column = firstColumn; column < endColumn; ++column)
+            if (from[column] != SpriteKeyColourPixel) to[column] = from[column];
     }
 }
 
-void DrawPlayers(HDC back, HDC sprites, const Player* player) {
+// Every record is drawn centred on its position; walls, bombs and flames sit
+// in one row of their sheet, so only the column moves.
+template <typename Record, typename Column>
+void DrawRow(uint32_t* back, int32_t width, int32_t height, const SheetPixels& sheet,
+             const Record* record, Column column) {
+    for (; record; record = record->next) {
+        const int32_t size = record->size;
+        CopyKeyedSprite(sheet, column(*record) * size, 0, size,
+                        static_cast<int64_t>(record->x) - size / 2,
+                        static_cast<int64_t>(record->y) - size / 2, back, width, height);
+    }
+}
+
+void DrawPlayers(uint32_t* back, int32_t width, int32_t height, const Player* player) {
     for (; player; player = player->next) {
-        int32_t size = player->size;
-        int32_t pitch = size + 1;  // the 24th row and column of a cell are separators
-        TransparentBlt(back, player->x - size / 2, player->y - size / 2, size, size, sprites,
-                       (player->frameBase + player->walkPhase) * pitch, player->skin * pitch,
-                       size, size, SpriteKeyColour);
+        const int32_t size = player->size;
+        const int32_t pitch = size + 1;  // the 24th row and column of a cell are separators
+        CopyKeyedSprite(DrawingAssets.PlayerPixels, (player->frameBase + player->walkPhase) * pitch,
+                        player->skin * pitch, size, static_cast<int64_t>(player->x) - size / 2,
+                        static_cast<int64_t>(player->y) - size / 2, back, width, height);
+    }
+}
+
+// The kept back buffer, remade only when the client size changes, and
+// cleared to the arena's black.
+void PrepareBackBuffer(HDC dc, int32_t width, int32_t height) {
+    DrawingAssetSet& assets = DrawingAssets;
+    if (assets.BackBuffer && (assets.backWidth != width || assets.backHeight != height)) {
+        DeleteObject(assets.BackBuffer);
+        assets.BackBuffer = nullptr;
+        assets.backPixels = nullptr;
+    }
+    if (!assets.BackBuffer && width > 0 && height > 0) {
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height;  // top-down: row y starts at y * width
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        assets.BackBuffer = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+        assets.backPixels = assets.BackBuffer ? static_cast<uint32_t*>(bits) : nullptr;
+        assets.backWidth = width;
+        assets.backHeight = height;
+        return;  // a new section comes zero-filled: black
+    }
+    if (assets.backPixels) {
+        GdiFlush();  // the last frame's blend and copy are done with the bits
+        std::memset(assets.backPixels, 0, static_cast<size_t>(width) * height * 4);
     }
 }
 
@@ -105,29 +161,11 @@ void DrawStatusLines(HDC panel, int32_t width, int32_t height, char* text) {
 
 }  // namespace
 
-void RenderFrame(HWND window, HDC dc) {
+void BlendInfoPanel(HDC back, HDC dc) {
     char text[256];
-    RECT client;
-    GetClientRect(window, &client);
-    const int width = client.right;
-    const int height = client.bottom;
-
-    HDC back = CreateCompatibleDC(dc);
-    HBITMAP backBitmap = CreateCompatibleBitmap(dc, width, height);
-    // No background is painted: a new bitmap comes zero-filled (the system
-    // never hands out memory with old contents), and that black is the arena.
-    HGDIOBJ backReplaced = SelectObject(back, backBitmap);
-
+    // The icons come from the sheet itself, keyed by GDI: at most 18 blits.
     HDC sprites = CreateCompatibleDC(dc);
-    HGDIOBJ spritesReplaced = SelectObject(sprites, DrawingAssets.WallSheet);
-    DrawRow(back, sprites, World.walls, [](const Wall& wall) { return wall.frame; });
-    SelectObject(sprites, DrawingAssets.BombSheet);
-    DrawRow(back, sprites, World.bombs, [](const Bomb& bomb) { return bomb.frame; });
-    SelectObject(sprites, DrawingAssets.FlameSheet);
-    DrawRow(back, sprites, World.flames,
-            [](const Flame& flame) { return flame.shapeBase + flame.step; });
-    SelectObject(sprites, DrawingAssets.PlayerSheet);
-    DrawPlayers(back, sprites, World.players);
+    HGDIOBJ spritesReplaced = SelectObject(sprites, DrawingAssets.PlayerSheet);
 
     const int32_t panelWidth = InfoPanel.width;
     const int32_t panelHeight = InfoPanel.height;
@@ -156,9 +194,34 @@ void RenderFrame(HWND window, HDC dc) {
     DeleteObject(panelBitmap);
     SelectObject(sprites, spritesReplaced);
     DeleteDC(sprites);
+}
+
+void RenderFrame(HWND window, HDC dc) {
+    RECT client;
+    GetClientRect(window, &client);
+    const int32_t width = client.right;
+    const int32_t height = client.bottom;
+
+    PrepareBackBuffer(dc, width, height);
+    HDC back = CreateCompatibleDC(dc);
+    HGDIOBJ backReplaced = SelectObject(back, DrawingAssets.BackBuffer);
+
+    // Walls, bombs, flames, players, each list from its head: later drawing
+    // covers earlier, as the sprites overlap on screen.
+    uint32_t* pixels = DrawingAssets.backPixels;
+    if (pixels) {
+        DrawRow(pixels, width, height, DrawingAssets.WallPixels, World.walls,
+                [](const Wall& wall) { return wall.frame; });
+        DrawRow(pixels, width, height, DrawingAssets.BombPixels, World.bombs,
+                [](const Bomb& bomb) { return bomb.frame; });
+        DrawRow(pixels, width, height, DrawingAssets.FlamePixels, World.flames,
+                [](const Flame& flame) { return flame.shapeBase + flame.step; });
+        DrawPlayers(pixels, width, height, World.players);
+    }
+
+    BlendInfoPanel(back, dc);
 
     BitBlt(dc, 0, 0, width, height, back, 0, 0, SRCCOPY);
     SelectObject(back, backReplaced);
     DeleteDC(back);
-    DeleteObject(backBitmap);
 }
