@@ -1,7 +1,10 @@
 // SimulateTick of the indexed engine and of the plain list-walking rules on a
 // 1920x1080 arena, at several populations, over the same ticks of the same
 // run: each starts from one saved world and runs the same number of ticks.
-// Prints the cost of a tick of each and their ratio.
+// Two stretches of each run: "walking", ticks 101 on, where the players walk
+// and meet and drop bombs, and "blasts", ticks 151 on, where the first bombs
+// go off and set off the others. Prints the cost of a tick of each engine and
+// their ratio.
 //
 //   zorbek_tick_bench [Google Benchmark options]
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reference/reference_sim.h"
@@ -22,15 +26,18 @@ namespace {
 
 constexpr int32_t ArenaWidth = 1920;
 constexpr int32_t ArenaHeight = 1080;
-// Long enough for the first bombs to be about to go off and the players to
-// have spread from their places of birth.
-constexpr int WarmUpTicks = 150;
-
 struct Population {
     int32_t players;
     int ticks;  // measured ticks, the same for both engines
 };
 const Population Populations[] = {{100, 2000}, {1000, 400}, {3000, 100}, {10000, 20}};
+
+struct Stretch {
+    const char* name;
+    int after;  // ticks run before the measured ones
+};
+// Bombs explode 150 ticks after they are dropped.
+const Stretch Stretches[] = {{"walking", 100}, {"blasts", 150}};
 
 // A world as plain copies of its records, oldest first.
 struct SavedWorld {
@@ -56,15 +63,15 @@ void UseSettings(int32_t players) {
     MeasureArena(0, 0, ArenaWidth, ArenaHeight);
 }
 
-const SavedWorld& WarmWorld(int32_t players) {
-    static std::map<int32_t, SavedWorld> saved;
-    auto found = saved.find(players);
+const SavedWorld& WarmWorld(int32_t players, int ticks) {
+    static std::map<std::pair<int32_t, int>, SavedWorld> saved;
+    auto found = saved.find({players, ticks});
     if (found != saved.end()) return found->second;
     UseSettings(players);
     GameRandom.Seed(1);
     ResetWorld();
-    for (int i = 0; i < WarmUpTicks; ++i) SimulateTick();
-    SavedWorld& world = saved[players];
+    for (int i = 0; i < ticks; ++i) SimulateTick();
+    SavedWorld& world = saved[{players, ticks}];
     SaveList(World.players, world.players);
     SaveList(World.bombs, world.bombs);
     SaveList(World.flames, world.flames);
@@ -159,8 +166,8 @@ struct ReferenceEngine {
 };
 
 template <typename Engine>
-void TickBenchmark(benchmark::State& state, int32_t players) {
-    const SavedWorld& saved = WarmWorld(players);
+void TickBenchmark(benchmark::State& state, int32_t players, int after) {
+    const SavedWorld& saved = WarmWorld(players, after);
     UseSettings(players);
     Restore<Engine>(saved);
     int64_t alive = 0;
@@ -171,6 +178,17 @@ void TickBenchmark(benchmark::State& state, int32_t players) {
     state.counters["players"] = static_cast<double>(alive) / static_cast<double>(state.iterations());
     Settings.StartPlayers = 0;
     Engine::Reset();
+}
+
+template <typename Engine>
+std::string Name(const Population& population, const Stretch& stretch) {
+    return std::string("SimulateTick/") + Engine::Name + "/" + std::to_string(population.players) + "/" +
+           stretch.name;
+}
+
+// What Google Benchmark appends to a name registered as below.
+std::string Suffix(const Population& population) {
+    return "/iterations:" + std::to_string(population.ticks) + "/real_time";
 }
 
 // The console table, then each population's two costs and their ratio.
@@ -187,15 +205,16 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%10s %16s %18s %8s\n", "players", "indexed us/tick", "reference us/tick", "ratio");
+        std::printf("\n%8s %8s %16s %18s %8s\n", "players", "stretch", "indexed us/tick", "reference us/tick",
+                    "ratio");
         for (const Population& population : Populations) {
-            std::string suffix = "/" + std::to_string(population.players) + "/iterations:" +
-                                 std::to_string(population.ticks) + "/real_time";
-            auto indexed = costs_.find(std::string("SimulateTick/") + IndexedEngine::Name + suffix);
-            auto model = costs_.find(std::string("SimulateTick/") + ReferenceEngine::Name + suffix);
-            if (indexed == costs_.end() || model == costs_.end()) continue;
-            std::printf("%10d %16.1f %18.1f %8.1f\n", population.players, indexed->second, model->second,
-                        model->second / indexed->second);
+            for (const Stretch& stretch : Stretches) {
+                auto indexed = costs_.find(Name<IndexedEngine>(population, stretch) + Suffix(population));
+                auto model = costs_.find(Name<ReferenceEngine>(population, stretch) + Suffix(population));
+                if (indexed == costs_.end() || model == costs_.end()) continue;
+                std::printf("%8d %8s %16.1f %18.1f %8.1f\n", population.players, stretch.name, indexed->second,
+                            model->second, model->second / indexed->second);
+            }
         }
         std::fflush(stdout);
     }
@@ -205,9 +224,9 @@ private:
 };
 
 template <typename Engine>
-void Register(const Population& population) {
-    std::string name = std::string("SimulateTick/") + Engine::Name + "/" + std::to_string(population.players);
-    benchmark::RegisterBenchmark(name.c_str(), TickBenchmark<Engine>, population.players)
+void Register(const Population& population, const Stretch& stretch) {
+    benchmark::RegisterBenchmark(Name<Engine>(population, stretch).c_str(), TickBenchmark<Engine>,
+                                 population.players, stretch.after)
         ->Iterations(population.ticks)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
@@ -217,8 +236,10 @@ void Register(const Population& population) {
 
 int main(int argc, char** argv) {
     for (const Population& population : Populations) {
-        Register<IndexedEngine>(population);
-        Register<ReferenceEngine>(population);
+        for (const Stretch& stretch : Stretches) {
+            Register<IndexedEngine>(population, stretch);
+            Register<ReferenceEngine>(population, stretch);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
