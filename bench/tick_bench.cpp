@@ -198,8 +198,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            double microseconds = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                                  benchmark::GetTimeUnitMultiplier(run.time_unit);
+            double microseconds = run.GetAdjustedRealTime() /
+                                  benchmark::GetTimeUnitMultiplier(run.time_unit) *
+                                  benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond);
             costs_[run.benchmark_name()] = microseconds;
         }
     }

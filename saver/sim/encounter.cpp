@@ -179,7 +179,9 @@ void FindPassPairs() {
             const int32_t c1 = IndexColumn(int64_t(pa.x) + MeetingReach);
             const int32_t r1 = IndexRow(int64_t(pa.y) + MeetingReach);
             size_t most = static_cast<size_t>(from[row * cols + c1 + 1] - a);
-            for (int32_t r = row + 1; r <= r1; ++r) most += static_cast<size_t>(from[r * cols + c1 + 1] - from[r * cols + c0]);
+            for (int32_t r = row + 1; r <= r1; ++r) {
+                most += static_cast<size_t>(from[r * cols + c1 + 1] - from[r * cols + c0]);
+            }
             if (found.size() < foundCount + most) found.resize(2 * (foundCount + most));
             int64_t* out = found.data() + foundCount;
             for (int32_t r = row; r <= r1; ++r) {
@@ -242,7 +244,9 @@ void PrepareEncounters() {
     for (int64_t pair : found) runStart[static_cast<size_t>(pair & 0xFFFFFFFF) + 1] += 1;
     CountsToStarts(runStart);
     Pass.byLater.resize(found.size());
-    for (int64_t pair : found) Pass.byLater[static_cast<size_t>(runStart[static_cast<size_t>(pair & 0xFFFFFFFF)]++)] = pair;
+    for (int64_t pair : found) {
+        Pass.byLater[static_cast<size_t>(runStart[static_cast<size_t>(pair & 0xFFFFFFFF)]++)] = pair;
+    }
     runStart.assign(ranks + 1, 0);
     for (int64_t pair : found) runStart[static_cast<size_t>(pair >> 32) + 1] += 1;
     CountsToStarts(runStart);

@@ -1,9 +1,6 @@
 // Spatial indexes of the World: a grid of buckets per list, so that a lookup
 // or an occupancy test looks at the few records near a position instead of
-// walking a whole list. They give exactly the answers of the list walks: a
-// lookup that the list would answer with its first match returns the matching
-// record of the highest creation order, and the encounter walk visits its
-// partners in list order (creation order, newest first).
+// walking a whole list, with exactly the answers of the list walks.
 //
 // The buckets are a fixed grid laid over the Arena with a margin; any position
 // beyond it goes to the nearest border bucket. That mapping never reverses the
@@ -13,12 +10,16 @@
 // A Spawn operation hands out its record before the caller has set x and y, so
 // a new record is filed lazily: new records are always the first of their
 // list, and every lookup first files the unfiled records at the head of the
-// list it reads, oldest first, so that every chain runs newest first like the
-// lists. Bombs, flames and walls never move afterwards; the rules refile a
-// player whenever they move it.
+// list it reads, oldest first. So the chains of bombs, flames and walls run
+// newest first like the lists, and the first record of a chain on a cell is
+// the one the list walk finds first. Bombs, flames and walls never move
+// afterwards; the rules refile a player whenever they move it, and the
+// players' chains keep no order: the kill and occupancy tests take players in
+// any order, and encounters sort them (sim/encounter.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "sim/geometry.h"
@@ -41,7 +42,7 @@ struct WorldIndexState {
     RecordBuckets<Bomb> bombs;
     RecordBuckets<Flame> flames;
     RecordBuckets<Wall> walls;
-    uint64_t nextOrder;
+    uint64_t nextOrder;  // of the players
 };
 
 extern WorldIndexState WorldIndex;
@@ -53,13 +54,12 @@ void FileNewBombs();
 void FileNewFlames();
 void FileNewWalls();
 
-// Gives a record its creation order when it is spawned.
+// A new record, not filed yet; a player also gets its creation order.
 template <typename Record>
 void MarkSpawned(Record* r, RecordBuckets<Record>& buckets) {
-    r->order = ++WorldIndex.nextOrder;
+    if constexpr (std::is_same_v<Record, Player>) r->order = ++WorldIndex.nextOrder;
     r->cellNext = nullptr;
     r->cellLink = nullptr;
-    r->cell = -1;
     buckets.unfiled += 1;
 }
 

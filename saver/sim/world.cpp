@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
 
 #include "shell/settings.h"
 #include "sim/clock.h"
@@ -27,7 +28,7 @@ template <typename Record>
 void FileRecord(Record* r, RecordBuckets<Record>& buckets) {
     int32_t cell = IndexRow(r->y) * WorldIndex.cols + IndexColumn(r->x);
     Record** head = &buckets.heads[static_cast<size_t>(cell)];
-    r->cell = cell;
+    if constexpr (std::is_same_v<Record, Player>) r->cell = cell;
     r->cellNext = *head;
     r->cellLink = head;
     if (*head != nullptr) (*head)->cellLink = &r->cellNext;
@@ -146,8 +147,6 @@ void FileNewWalls() { FileNewRecords(World.walls, WorldIndex.walls); }
 void RefilePlayer(Player* p) {
     if (p->cellLink == nullptr) return;  // filed where it lies by the next lookup
     if (IndexRow(p->y) * WorldIndex.cols + IndexColumn(p->x) == p->cell) return;
-    // Player chains need no order: every player query takes the players in
-    // any order or sorts them.
     UnfileRecord(p);
     FileRecord(p, WorldIndex.players);
 }

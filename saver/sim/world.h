@@ -22,8 +22,8 @@ struct Player {
     uint64_t order;  // creation order: later records have larger ones
     Player* cellNext;
     Player** cellLink;  // the link that points here; none while unfiled
-    int32_t cell;
-    int32_t passRank;  // place in the list at the start of the player pass
+    int32_t cell;       // the bucket it is filed in
+    int32_t passRank;   // place in the list at the start of the player pass
 };
 
 struct Bomb {
@@ -35,10 +35,8 @@ struct Bomb {
     int32_t range;
     int32_t explodeAt;
     // Kept by the spatial index (sim/spatial_index.h).
-    uint64_t order;  // creation order: later records have larger ones
     Bomb* cellNext;
     Bomb** cellLink;  // the link that points here; none while unfiled
-    int32_t cell;
 };
 
 struct Flame {
@@ -50,10 +48,8 @@ struct Flame {
     int32_t stepTimer;
     bool expired;
     // Kept by the spatial index (sim/spatial_index.h).
-    uint64_t order;  // creation order: later records have larger ones
     Flame* cellNext;
     Flame** cellLink;  // the link that points here; none while unfiled
-    int32_t cell;
 };
 
 struct Wall {
@@ -65,10 +61,8 @@ struct Wall {
     int32_t crumbleAt;
     bool crumbling;
     // Kept by the spatial index (sim/spatial_index.h).
-    uint64_t order;  // creation order: later records have larger ones
     Wall* cellNext;
     Wall** cellLink;  // the link that points here; none while unfiled
-    int32_t cell;
 };
 
 enum FlameShape : int32_t {
