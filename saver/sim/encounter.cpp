@@ -82,11 +82,10 @@ void TryBombDrop(Player* p, const Partner& q) {
 }
 
 // What a meeting reads of the later player, besides what breeding reads from
-// its record; place orders the partners as the list does.
+// its record.
 struct Partner {
     int32_t x, y;
     int32_t skin;
-    uint64_t place;
     Player* player;
 };
 
@@ -135,7 +134,7 @@ void FindPartnersNear(Player* p) {
     const uint64_t order = p->order;
     VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high, [p, order](Player* q) {
         if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, 16))
-            Partners.push_back(Partner{q->x, q->y, q->skin, UINT64_MAX - q->order, q});
+            Partners.push_back(Partner{q->x, q->y, q->skin, q});
         return true;
     });
 }
@@ -255,7 +254,7 @@ void PrepareEncounters() {
         size_t later = static_cast<size_t>(Pass.atRank[static_cast<size_t>(pair & 0xFFFFFFFF)]);
         const PassPlayer& q = Pass.players[later];
         Pass.runs[static_cast<size_t>(runStart[static_cast<size_t>(pair >> 32)]++)] =
-            Partner{q.x, q.y, q.skin, static_cast<uint64_t>(q.rank), Pass.records[later]};
+            Partner{q.x, q.y, q.skin, Pass.records[later]};
     }
     // The fill moved each run's start to the next one's.
     for (size_t r = ranks; r > 0; --r) runStart[r] = runStart[r - 1];
@@ -281,7 +280,7 @@ void ResolveEncounters(Player* p) {
     for (size_t i = 1; i < Partners.size(); ++i) {
         Partner q = Partners[i];
         size_t j = i;
-        for (; j > 0 && Partners[j - 1].place > q.place; --j) Partners[j] = Partners[j - 1];
+        for (; j > 0 && Partners[j - 1].player->order < q.player->order; --j) Partners[j] = Partners[j - 1];
         Partners[j] = q;
     }
     for (const Partner& q : Partners) Meet(p, q);
