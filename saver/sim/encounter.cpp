@@ -269,12 +269,12 @@ void FinishEncounters() { Pass.active = false; }
 // no position and no dying flag, so the partners are gathered first and then
 // met in list order, as a walk of the list would.
 void ResolveEncounters(Player* p) {
-    FileNewPlayers();
     // A player born during the pass, or one of another size, is not in it.
     if (Pass.active && p->order <= Pass.newestOrder && p->size == PlayerSize) {
         MeetPartnersInPass(p);
         return;
     }
+    FileNewPlayers();
     Partners.clear();
     FindPartnersNear(p);
     for (size_t i = 1; i < Partners.size(); ++i) {
