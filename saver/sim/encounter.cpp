@@ -4,6 +4,7 @@
 
 #include "shell/settings.h"
 #include "sim/geometry.h"
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -192,10 +193,9 @@ void FindPassPairs() {
                     // unsigned comparison tests both bounds of an axis.
                     uint32_t close = (static_cast<uint32_t>(pb.x - pa.x + MeetingReach) <= 2 * MeetingReach) &
                                      (static_cast<uint32_t>(pb.y - pa.y + MeetingReach) <= 2 * MeetingReach);
-                    uint64_t aFirst = 0 - static_cast<uint64_t>(pa.rank < pb.rank);
-                    uint64_t ab = static_cast<uint64_t>(pa.rank) << 32 | static_cast<uint32_t>(pb.rank);
-                    uint64_t ba = static_cast<uint64_t>(pb.rank) << 32 | static_cast<uint32_t>(pa.rank);
-                    *out = static_cast<int64_t>(ba ^ ((ab ^ ba) & aFirst));
+                    int32_t earlier = std::min(pa.rank, pb.rank);
+                    int32_t later = pa.rank ^ pb.rank ^ earlier;
+                    *out = static_cast<int64_t>(earlier) << 32 | later;
                     out += close;
                 }
             }
