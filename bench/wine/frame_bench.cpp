@@ -119,23 +119,7 @@ void RunCase(int width, int height, int32_t figures, int frames) {
         paintedSeconds += Now() - start;
     }
 
-    // Where the time goes: the panel alone, blended onto a surface of the
-    // frame's size.
-    HDC windowDc = GetDC(window);
-    HDC back = CreateCompatibleDC(windowDc);
-    HBITMAP backBitmap = CreateCompatibleBitmap(windowDc, width, height);
-    HGDIOBJ backReplaced = SelectObject(back, backBitmap);
-    double panelStart = Now();
-    for (int i = 0; i < frames; ++i) BlendInfoPanel(back, windowDc);
-    GdiFlush();
-    const double panelSeconds = Now() - panelStart;
-    SelectObject(back, backReplaced);
-    DeleteDC(back);
-    DeleteObject(backBitmap);
-    ReleaseDC(window, windowDc);
-
-    std::printf("RenderFrame %7.2f ms (panel %5.2f ms), painted frame %7.2f ms\n",
-                1000 * RenderSeconds / frames, 1000 * panelSeconds / frames,
+    std::printf("RenderFrame %6.2f ms, painted frame %6.2f ms\n", 1000 * RenderSeconds / frames,
                 1000 * paintedSeconds / frames);
     std::fflush(stdout);
     DestroyWindow(window);

@@ -20,8 +20,8 @@ HBITMAP LoadSheet(int id) { return LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(i
 // The sheet's pixels as the screen holds them, so that a copy shows exactly
 // what a blit from the sheet would; the top byte is cleared as the key test
 // of a colour-keyed blit ignores it.
-SheetPixels ReadSheetPixels(HBITMAP sheet) {
-    SheetPixels read{nullptr, 0, 0};
+PixelGrid ReadSheetPixels(HBITMAP sheet) {
+    PixelGrid read{nullptr, 0, 0};
     BITMAP description{};
     if (!sheet || !GetObjectA(sheet, sizeof description, &description)) return read;
     const int32_t width = description.bmWidth;
@@ -49,9 +49,9 @@ SheetPixels ReadSheetPixels(HBITMAP sheet) {
     return read;
 }
 
-void Release(SheetPixels& sheet) {
+void Release(PixelGrid& sheet) {
     delete[] sheet.pixels;
-    sheet = SheetPixels{nullptr, 0, 0};
+    sheet = PixelGrid{nullptr, 0, 0};
 }
 
 template <typename Handle>
@@ -104,7 +104,5 @@ void FreeDrawingAssets() {
     Release(DrawingAssets.WallPixels);
     Release(DrawingAssets.BombPixels);
     Release(DrawingAssets.BackBuffer);
-    DrawingAssets.backPixels = nullptr;
-    DrawingAssets.backWidth = 0;
-    DrawingAssets.backHeight = 0;
+    DrawingAssets.BackPixels = PixelGrid{nullptr, 0, 0};
 }

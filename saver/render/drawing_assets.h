@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
-// A keyed sheet's pixels as 0x00RRGGBB, rows from the top, read once at load:
-// the frame copies every sprite from here itself, since a colour-keyed blit
-// per record is far too slow for thousands of records (Wine: ~0.2 ms each).
-struct SheetPixels {
-    uint32_t* pixels;  // null when the sheet or its memory is missing
+// Pixels as 0x00RRGGBB, rows from the top. The keyed sheets are read out once
+// at load: the frame copies every sprite from them itself, since a
+// colour-keyed blit per record is far too slow for thousands of records
+// (under Wine about 0.2 ms each).
+struct PixelGrid {
+    uint32_t* pixels;  // null when missing
     int32_t width, height;
 };
 
@@ -26,16 +27,15 @@ struct DrawingAssetSet {
     int32_t previewWidth;
     int32_t previewHeight;
     // Full-screen mode: the four keyed sheets read out at load.
-    SheetPixels PlayerPixels;
-    SheetPixels BombPixels;
-    SheetPixels WallPixels;
-    SheetPixels FlamePixels;
+    PixelGrid PlayerPixels;
+    PixelGrid BombPixels;
+    PixelGrid WallPixels;
+    PixelGrid FlamePixels;
     // The frame's back buffer, a 32-bit top-down DIB section of the client
     // size, made by the first frame and kept: fresh memory for a whole 4K
     // frame costs about 30 ms of page faults, more than the 20 ms tick.
     HBITMAP BackBuffer;
-    uint32_t* backPixels;
-    int32_t backWidth, backHeight;
+    PixelGrid BackPixels;
 };
 
 extern DrawingAssetSet DrawingAssets;

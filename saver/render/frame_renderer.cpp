@@ -24,48 +24,75 @@ constexpr int IconPitch = 24;
 // The key colour as the sheet pixels hold it (0x00RRGGBB).
 constexpr uint32_t SpriteKeyColourPixel = 0xFF00FF;
 
-// Copies the size x size square at (sourceX, sourceY) of `sheet` onto the
-// back buffer with its top-left corner at (left, top), exactly as a blit with
-// the key colour would: key pixels leave the buffer as it is, and whatever
-// falls outside the buffer is cut off. A square not wholly on the sheet is
-// not drawn.
-void CopyKeyedSprite(const SheetPixels& sheet, int32_t sourceX, int32_t sourceY, int32_t size,
-                     int64_t left, int64_t top, uint32_t* back, int32_t width, int32_t height) {
-    if (!sheet.pixels || size <= 0 || sourceX < 0 || sourceY < 0 ||
+// A 32-bit top-down DIB section: GDI draws on it and the renderer writes its
+// pixels directly. New sections come zero-filled, that is black.
+HBITMAP CreatePixelSurface(HDC dc, int32_t width, int32_t height, PixelGrid* grid) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top-down: row y starts at y * width
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP surface = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    *grid = surface ? PixelGrid{static_cast<uint32_t*>(bits), width, height}
+                    : PixelGrid{nullptr, 0, 0};
+    return surface;
+}
+
+// Copies the size x size square at (sourceX, sourceY) of `sheet` onto
+// `target` with its top-left corner at (left, top), exactly as a blit with
+// the key colour would: key pixels leave the target as it is, and whatever
+// falls outside the target is cut off. A square not wholly on the sheet is
+// not drawn. GDI must have finished drawing on the target (GdiFlush).
+void CopyKeyedSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32_t size,
+                     int64_t left, int64_t top, const PixelGrid& target) {
+    if (!sheet.pixels || !target.pixels || size <= 0 || sourceX < 0 || sourceY < 0 ||
         sourceX > sheet.width - size || sourceY > sheet.height - size)
         return;
+    // The part of the square that lies on the target, in the square's own
+    // coordinates; positions far off the target stay exact in 64 bits.
     const int64_t firstColumn = left < 0 ? -left : 0;
-    const int64_t endColumn = left + size > width ? width - left : size;
+    const int64_t endColumn = left + size > target.width ? target.width - left : size;
     const int64_t firstRow = top < 0 ? -top : 0;
-    const int64_t endRow = top + size > height ? height - top : size;
-    for (int64_t row = firstRow; row < endRow; ++row) {
-        const uint32_t* from = sheet.pixels + (sourceY + row) * sheet.width + sourceX;
-        uint32_t* to = back + (top + row) * width + left;
-        for (int64_t column = firstColumn; column < endColumn; ++column)
-            if (from[column] != SpriteKeyColourPixel) to[column] = from[column];
+    const int64_t endRow = top + size > target.height ? target.height - top : size;
+    if (firstColumn >= endColumn || firstRow >= endRow) return;
+    const int32_t columns = static_cast<int32_t>(endColumn - firstColumn);
+    const uint32_t* from = sheet.pixels + (sourceY + static_cast<int32_t>(firstRow)) * sheet.width +
+                           sourceX + static_cast<int32_t>(firstColumn);
+    uint32_t* to = target.pixels + static_cast<int32_t>(top + firstRow) * target.width +
+                   static_cast<int32_t>(left + firstColumn);
+    for (int32_t rows = static_cast<int32_t>(endRow - firstRow); rows > 0; --rows) {
+        // Without a branch: sprites mix key and colour too unpredictably.
+        for (int32_t column = 0; column < columns; ++column) {
+            const uint32_t pixel = from[column];
+            to[column] = pixel == SpriteKeyColourPixel ? to[column] : pixel;
+        }
+        from += sheet.width;
+        to += target.width;
     }
 }
 
 // Every record is drawn centred on its position; walls, bombs and flames sit
 // in one row of their sheet, so only the column moves.
 template <typename Record, typename Column>
-void DrawRow(uint32_t* back, int32_t width, int32_t height, const SheetPixels& sheet,
-             const Record* record, Column column) {
+void DrawRow(const PixelGrid& back, const PixelGrid& sheet, const Record* record, Column column) {
     for (; record; record = record->next) {
         const int32_t size = record->size;
         CopyKeyedSprite(sheet, column(*record) * size, 0, size,
                         static_cast<int64_t>(record->x) - size / 2,
-                        static_cast<int64_t>(record->y) - size / 2, back, width, height);
+                        static_cast<int64_t>(record->y) - size / 2, back);
     }
 }
 
-void DrawPlayers(uint32_t* back, int32_t width, int32_t height, const Player* player) {
+void DrawPlayers(const PixelGrid& back, const Player* player) {
     for (; player; player = player->next) {
         const int32_t size = player->size;
         const int32_t pitch = size + 1;  // the 24th row and column of a cell are separators
         CopyKeyedSprite(DrawingAssets.PlayerPixels, (player->frameBase + player->walkPhase) * pitch,
                         player->skin * pitch, size, static_cast<int64_t>(player->x) - size / 2,
-                        static_cast<int64_t>(player->y) - size / 2, back, width, height);
+                        static_cast<int64_t>(player->y) - size / 2, back);
     }
 }
 
@@ -73,30 +100,18 @@ void DrawPlayers(uint32_t* back, int32_t width, int32_t height, const Player* pl
 // cleared to the arena's black.
 void PrepareBackBuffer(HDC dc, int32_t width, int32_t height) {
     DrawingAssetSet& assets = DrawingAssets;
-    if (assets.BackBuffer && (assets.backWidth != width || assets.backHeight != height)) {
+    if (assets.BackBuffer &&
+        (assets.BackPixels.width != width || assets.BackPixels.height != height)) {
         DeleteObject(assets.BackBuffer);
         assets.BackBuffer = nullptr;
-        assets.backPixels = nullptr;
     }
-    if (!assets.BackBuffer && width > 0 && height > 0) {
-        BITMAPINFO format{};
-        format.bmiHeader.biSize = sizeof format.bmiHeader;
-        format.bmiHeader.biWidth = width;
-        format.bmiHeader.biHeight = -height;  // top-down: row y starts at y * width
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        assets.BackBuffer = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-        assets.backPixels = assets.BackBuffer ? static_cast<uint32_t*>(bits) : nullptr;
-        assets.backWidth = width;
-        assets.backHeight = height;
-        return;  // a new section comes zero-filled: black
+    if (!assets.BackBuffer) {
+        if (width > 0 && height > 0)
+            assets.BackBuffer = CreatePixelSurface(dc, width, height, &assets.BackPixels);
+        return;  // a new section is black already
     }
-    if (assets.backPixels) {
-        GdiFlush();  // the last frame's blend and copy are done with the bits
-        std::memset(assets.backPixels, 0, static_cast<size_t>(width) * height * 4);
-    }
+    GdiFlush();  // the last frame's blend and copy are done with the pixels
+    std::memset(assets.BackPixels.pixels, 0, static_cast<size_t>(width) * height * 4);
 }
 
 void WriteNumber(HDC dc, int x, int y, char* text, int32_t value) {
@@ -104,24 +119,25 @@ void WriteNumber(HDC dc, int x, int y, char* text, int32_t value) {
     TextOutA(dc, x, y, text, length);
 }
 
-void DrawSkinIcon(HDC panel, HDC sprites, int x, int skin) {
-    TransparentBlt(panel, x, 8, IconSize, IconSize, sprites, 0, skin * IconPitch, IconSize,
-                   IconSize, SpriteKeyColour);
+// In its turn between the numbers, which a wide count may reach under.
+void DrawSkinIcon(const PixelGrid& panel, int x, int skin) {
+    GdiFlush();
+    CopyKeyedSprite(DrawingAssets.PlayerPixels, 0, skin * IconPitch, IconSize, x, 8, panel);
 }
 
 // The per-skin blocks, the emblem of overlapping icons and the totals.
-void DrawCounts(HDC panel, HDC sprites, char* text) {
+void DrawCounts(HDC panel, const PixelGrid& panelPixels, char* text) {
     const int32_t skinCount = Settings.SkinCount;
     int k = 0;
     int blockX = 32;
     for (int skin = 0; skin < SkinTotal; ++skin) {
         if (!(Settings.SkinSelect & (1u << skin))) continue;
-        DrawSkinIcon(panel, sprites, blockX - 26, skin);
+        DrawSkinIcon(panelPixels, blockX - 26, skin);
         WriteNumber(panel, blockX, 6, text, World.AliveBySkin[skin]);
         SelectObject(panel, DrawingAssets.SmallFont);
         WriteNumber(panel, blockX, 20, text, World.DeathsBySkin[skin]);
         SelectObject(panel, DrawingAssets.LargeBoldFont);
-        DrawSkinIcon(panel, sprites, skinCount * 64 + 6 + 4 * k, skin);
+        DrawSkinIcon(panelPixels, skinCount * 64 + 6 + 4 * k, skin);
         ++k;
         blockX += 64;
     }
@@ -161,42 +177,8 @@ void DrawStatusLines(HDC panel, int32_t width, int32_t height, char* text) {
 
 }  // namespace
 
-void BlendInfoPanel(HDC back, HDC dc) {
-    char text[256];
-    // The icons come from the sheet itself, keyed by GDI: at most 18 blits.
-    HDC sprites = CreateCompatibleDC(dc);
-    HGDIOBJ spritesReplaced = SelectObject(sprites, DrawingAssets.PlayerSheet);
-
-    const int32_t panelWidth = InfoPanel.width;
-    const int32_t panelHeight = InfoPanel.height;
-    HDC panel = CreateCompatibleDC(dc);
-    HBITMAP panelBitmap = CreateCompatibleBitmap(dc, panelWidth, panelHeight);
-    HGDIOBJ panelReplaced = SelectObject(panel, panelBitmap);
-    SelectObject(panel, GetStockObject(WHITE_PEN));
-    SelectObject(panel, GetStockObject(DKGRAY_BRUSH));
-    Rectangle(panel, 0, 0, panelWidth, panelHeight);
-    SetBkMode(panel, TRANSPARENT);
-    SetTextColor(panel, White);
-    HGDIOBJ fontReplaced = SelectObject(panel, DrawingAssets.LargeBoldFont);
-
-    DrawCounts(panel, sprites, text);
-    DrawStatusLines(panel, panelWidth, panelHeight, text);
-
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, PanelAlpha, 0};
-    AlphaBlend(back, InfoPanel.x, InfoPanel.y, panelWidth, panelHeight, panel, 0, 0, panelWidth,
-               panelHeight, blend);
-
-    // Put back what each surface held so the shared pens, brushes, fonts and
-    // sheets stay unselected between frames.
-    SelectObject(panel, fontReplaced);
-    SelectObject(panel, panelReplaced);
-    DeleteDC(panel);
-    DeleteObject(panelBitmap);
-    SelectObject(sprites, spritesReplaced);
-    DeleteDC(sprites);
-}
-
 void RenderFrame(HWND window, HDC dc) {
+    char text[256];
     RECT client;
     GetClientRect(window, &client);
     const int32_t width = client.right;
@@ -208,18 +190,41 @@ void RenderFrame(HWND window, HDC dc) {
 
     // Walls, bombs, flames, players, each list from its head: later drawing
     // covers earlier, as the sprites overlap on screen.
-    uint32_t* pixels = DrawingAssets.backPixels;
-    if (pixels) {
-        DrawRow(pixels, width, height, DrawingAssets.WallPixels, World.walls,
-                [](const Wall& wall) { return wall.frame; });
-        DrawRow(pixels, width, height, DrawingAssets.BombPixels, World.bombs,
-                [](const Bomb& bomb) { return bomb.frame; });
-        DrawRow(pixels, width, height, DrawingAssets.FlamePixels, World.flames,
-                [](const Flame& flame) { return flame.shapeBase + flame.step; });
-        DrawPlayers(pixels, width, height, World.players);
-    }
+    const PixelGrid& pixels = DrawingAssets.BackPixels;
+    DrawRow(pixels, DrawingAssets.WallPixels, World.walls,
+            [](const Wall& wall) { return wall.frame; });
+    DrawRow(pixels, DrawingAssets.BombPixels, World.bombs,
+            [](const Bomb& bomb) { return bomb.frame; });
+    DrawRow(pixels, DrawingAssets.FlamePixels, World.flames,
+            [](const Flame& flame) { return flame.shapeBase + flame.step; });
+    DrawPlayers(pixels, World.players);
 
-    BlendInfoPanel(back, dc);
+    const int32_t panelWidth = InfoPanel.width;
+    const int32_t panelHeight = InfoPanel.height;
+    PixelGrid panelPixels;
+    HDC panel = CreateCompatibleDC(dc);
+    HBITMAP panelBitmap = CreatePixelSurface(dc, panelWidth, panelHeight, &panelPixels);
+    HGDIOBJ panelReplaced = SelectObject(panel, panelBitmap);
+    SelectObject(panel, GetStockObject(WHITE_PEN));
+    SelectObject(panel, GetStockObject(DKGRAY_BRUSH));
+    Rectangle(panel, 0, 0, panelWidth, panelHeight);
+    SetBkMode(panel, TRANSPARENT);
+    SetTextColor(panel, White);
+    HGDIOBJ fontReplaced = SelectObject(panel, DrawingAssets.LargeBoldFont);
+
+    DrawCounts(panel, panelPixels, text);
+    DrawStatusLines(panel, panelWidth, panelHeight, text);
+
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, PanelAlpha, 0};
+    AlphaBlend(back, InfoPanel.x, InfoPanel.y, panelWidth, panelHeight, panel, 0, 0, panelWidth,
+               panelHeight, blend);
+
+    // Put back what each surface held so the shared pens, brushes, fonts and
+    // bitmaps stay unselected between frames.
+    SelectObject(panel, fontReplaced);
+    SelectObject(panel, panelReplaced);
+    DeleteDC(panel);
+    DeleteObject(panelBitmap);
 
     BitBlt(dc, 0, 0, width, height, back, 0, 0, SRCCOPY);
     SelectObject(back, backReplaced);

@@ -1,7 +1,7 @@
-// The frame renderer copies sprites into its back buffer itself. Its frames
-// must match, pixel for pixel, the frames of the plain drawing it replaced: a
-// compatible bitmap as back buffer and one colour-keyed TransparentBlt per
-// record. Both are rendered off screen, into screen-compatible memory bitmaps.
+// The frame renderer copies sprites and panel icons into its surfaces itself.
+// Its frames must match, pixel for pixel, those of the plain GDI drawing it
+// replaced (reference_frame.cpp). Both render off screen, into
+// screen-compatible memory bitmaps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "render/drawing_assets.h"
 #include "render/frame_renderer.h"
+#include "reference_frame.h"
 #include "render/info_panel.h"
 #include "shell/host_library.h"
 #include "shell/settings.h"
@@ -20,47 +21,6 @@
 #include "sim/world.h"
 
 namespace {
-
-// The reference: every record with one TransparentBlt from its sheet, walls,
-// bombs, flames, players, each list from its head; then the same panel.
-template <typename Record>
-void KeyedBlit(HDC back, HDC sprites, const Record& record, int sourceX, int sourceY) {
-    const int size = record.size;
-    TransparentBlt(back, record.x - size / 2, record.y - size / 2, size, size, sprites, sourceX,
-                   sourceY, size, size, RGB(255, 0, 255));
-}
-
-void ReferenceFrame(HWND window, HDC dc) {
-    RECT client;
-    GetClientRect(window, &client);
-    HDC back = CreateCompatibleDC(dc);
-    HBITMAP backBitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-    HGDIOBJ backReplaced = SelectObject(back, backBitmap);
-    PatBlt(back, 0, 0, client.right, client.bottom, BLACKNESS);
-
-    HDC sprites = CreateCompatibleDC(dc);
-    HGDIOBJ spritesReplaced = SelectObject(sprites, DrawingAssets.WallSheet);
-    for (const Wall* wall = World.walls; wall; wall = wall->next)
-        KeyedBlit(back, sprites, *wall, wall->frame * wall->size, 0);
-    SelectObject(sprites, DrawingAssets.BombSheet);
-    for (const Bomb* bomb = World.bombs; bomb; bomb = bomb->next)
-        KeyedBlit(back, sprites, *bomb, bomb->frame * bomb->size, 0);
-    SelectObject(sprites, DrawingAssets.FlameSheet);
-    for (const Flame* flame = World.flames; flame; flame = flame->next)
-        KeyedBlit(back, sprites, *flame, (flame->shapeBase + flame->step) * flame->size, 0);
-    SelectObject(sprites, DrawingAssets.PlayerSheet);
-    for (const Player* player = World.players; player; player = player->next)
-        KeyedBlit(back, sprites, *player, (player->frameBase + player->walkPhase) * (player->size + 1),
-                  player->skin * (player->size + 1));
-    SelectObject(sprites, spritesReplaced);
-    DeleteDC(sprites);
-
-    BlendInfoPanel(back, dc);
-    BitBlt(dc, 0, 0, client.right, client.bottom, back, 0, 0, SRCCOPY);
-    SelectObject(back, backReplaced);
-    DeleteDC(back);
-    DeleteObject(backBitmap);
-}
 
 // What a frame put on its device: the pixels of a memory bitmap compatible
 // with the screen, as a window's device context would hold them.
@@ -245,7 +205,16 @@ TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
 
     const WorldState simulated = World;
     HandBuiltWorld handBuilt = EdgesAndOverlaps(c.width, c.height);
-    if (c.world == FrameCase::HandBuilt) handBuilt.Install();
+    if (c.world == FrameCase::HandBuilt) {
+        handBuilt.Install();
+        // Counts wide enough to reach under the next icon, which covers them.
+        for (int skin = 0; skin < SkinTotal; ++skin) {
+            World.AliveBySkin[skin] = 8888888 - skin;
+            World.DeathsBySkin[skin] = 99999999;
+        }
+        World.TotalAlive = 88888888;
+        World.TotalDeaths = 999999999;
+    }
     if (c.world == FrameCase::Empty) {
         World.players = nullptr;
         World.bombs = nullptr;
@@ -259,7 +228,7 @@ TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
     Target rendered(c.width, c.height);
     Target reference(c.width, c.height);
     RenderFrame(window, rendered.dc);
-    ReferenceFrame(window, reference.dc);
+    ReferenceRenderFrame(window, reference.dc);
     World = simulated;
     DestroyWindow(window);
 

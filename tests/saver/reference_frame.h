@@ -1,0 +1,7 @@
+// The frame as the saver drew it with GDI alone: a compatible bitmap as back
+// buffer, one colour-keyed TransparentBlt per record and per panel icon. The
+// frame renderer must show exactly the same pixels.
+#pragma once
+#include <windows.h>
+
+void ReferenceRenderFrame(HWND window, HDC dc);
