@@ -21,7 +21,7 @@ HBITMAP LoadSheet(int id) { return LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(i
 // what a blit from the sheet would; the top byte is cleared as the key test
 // of a colour-keyed blit ignores it.
 PixelGrid ReadSheetPixels(HBITMAP sheet) {
-    PixelGrid read{nullptr, 0, 0};
+    PixelGrid read{nullptr, 0, 0, nullptr};
     BITMAP description{};
     if (!sheet || !GetObjectA(sheet, sizeof description, &description)) return read;
     const int32_t width = description.bmWidth;
@@ -43,15 +43,31 @@ PixelGrid ReadSheetPixels(HBITMAP sheet) {
         return read;
     }
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) pixels[i] &= 0xFFFFFF;
-    read.pixels = pixels;
-    read.width = width;
-    read.height = height;
+    int16_t* runs = width <= INT16_MAX
+                        ? new (std::nothrow) int16_t[static_cast<size_t>(width) * height]
+                        : nullptr;
+    if (!runs) {
+        delete[] pixels;
+        return read;
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(y) * width;
+        for (int32_t x = width - 1; x >= 0; --x) {
+            const int16_t after = x + 1 < width ? runs[row + x + 1] : 0;
+            if (pixels[row + x] != SpriteKeyColourPixel)
+                runs[row + x] = static_cast<int16_t>(after > 0 ? after + 1 : 1);
+            else
+                runs[row + x] = static_cast<int16_t>(after < 0 ? after - 1 : -1);
+        }
+    }
+    read = PixelGrid{pixels, width, height, runs};
     return read;
 }
 
 void Release(PixelGrid& sheet) {
     delete[] sheet.pixels;
-    sheet = PixelGrid{nullptr, 0, 0};
+    delete[] sheet.runs;
+    sheet = PixelGrid{nullptr, 0, 0, nullptr};
 }
 
 template <typename Handle>
@@ -104,5 +120,5 @@ void FreeDrawingAssets() {
     Release(DrawingAssets.WallPixels);
     Release(DrawingAssets.BombPixels);
     Release(DrawingAssets.BackBuffer);
-    DrawingAssets.BackPixels = PixelGrid{nullptr, 0, 0};
+    DrawingAssets.BackPixels = PixelGrid{nullptr, 0, 0, nullptr};
 }

@@ -12,6 +12,10 @@
 struct PixelGrid {
     uint32_t* pixels;  // null when missing
     int32_t width, height;
+    // Sheets only: per pixel, the run that starts there and goes on to the
+    // right within its row, n > 0 opaque pixels or -n key pixels, so that a
+    // copy moves whole runs instead of testing every pixel.
+    int16_t* runs;
 };
 
 struct DrawingAssetSet {
@@ -41,6 +45,8 @@ struct DrawingAssetSet {
 extern DrawingAssetSet DrawingAssets;
 
 constexpr COLORREF SpriteKeyColour = RGB(255, 0, 255);
+// The same colour as PixelGrid pixels hold it (0x00RRGGBB).
+constexpr uint32_t SpriteKeyColourPixel = 0xFF00FF;
 
 // Preview mode loads the preview picture alone; full screen the fonts and sheets.
 void LoadDrawingAssets(BOOL previewMode);

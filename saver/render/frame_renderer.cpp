@@ -21,8 +21,6 @@ const COLORREF Orange = RGB(255, 128, 0);
 constexpr BYTE PanelAlpha = 160;
 constexpr int IconSize = 23;
 constexpr int IconPitch = 24;
-// The key colour as the sheet pixels hold it (0x00RRGGBB).
-constexpr uint32_t SpriteKeyColourPixel = 0xFF00FF;
 
 // A 32-bit top-down DIB section: GDI draws on it and the renderer writes its
 // pixels directly. New sections come zero-filled, that is black.
@@ -36,8 +34,8 @@ HBITMAP CreatePixelSurface(HDC dc, int32_t width, int32_t height, PixelGrid* gri
     format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP surface = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    *grid = surface ? PixelGrid{static_cast<uint32_t*>(bits), width, height}
-                    : PixelGrid{nullptr, 0, 0};
+    *grid = surface ? PixelGrid{static_cast<uint32_t*>(bits), width, height, nullptr}
+                    : PixelGrid{nullptr, 0, 0, nullptr};
     return surface;
 }
 
@@ -48,7 +46,7 @@ HBITMAP CreatePixelSurface(HDC dc, int32_t width, int32_t height, PixelGrid* gri
 // not drawn. GDI must have finished drawing on the target (GdiFlush).
 void CopyKeyedSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32_t size,
                      int64_t left, int64_t top, const PixelGrid& target) {
-    if (!sheet.pixels || !target.pixels || size <= 0 || sourceX < 0 || sourceY < 0 ||
+    if (!sheet.pixels || !sheet.runs || !target.pixels || size <= 0 || sourceX < 0 || sourceY < 0 ||
         sourceX > sheet.width - size || sourceY > sheet.height - size)
         return;
     // The part of the square that lies on the target, in the square's own
@@ -63,14 +61,20 @@ void CopyKeyedSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, i
                            sourceX + static_cast<int32_t>(firstColumn);
     uint32_t* to = target.pixels + static_cast<int32_t>(top + firstRow) * target.width +
                    static_cast<int32_t>(left + firstColumn);
+    const int16_t* runs = sheet.runs + (from - sheet.pixels);
     for (int32_t rows = static_cast<int32_t>(endRow - firstRow); rows > 0; --rows) {
-        // Without a branch: sprites mix key and colour too unpredictably.
-        for (int32_t column = 0; column < columns; ++column) {
-            const uint32_t pixel = from[column];
-            to[column] = pixel == SpriteKeyColourPixel ? to[column] : pixel;
+        for (int32_t column = 0; column < columns;) {
+            const int32_t run = runs[column];  // never 0
+            if (run < 0) {
+                column -= run;
+                continue;
+            }
+            const int32_t end = column + run < columns ? column + run : columns;
+            for (; column < end; ++column) to[column] = from[column];
         }
         from += sheet.width;
         to += target.width;
+        runs += sheet.width;
     }
 }
 
@@ -104,6 +108,7 @@ void PrepareBackBuffer(HDC dc, int32_t width, int32_t height) {
         (assets.BackPixels.width != width || assets.BackPixels.height != height)) {
         DeleteObject(assets.BackBuffer);
         assets.BackBuffer = nullptr;
+        assets.BackPixels = PixelGrid{nullptr, 0, 0, nullptr};
     }
     if (!assets.BackBuffer) {
         if (width > 0 && height > 0)
