@@ -4,6 +4,31 @@
 #include "sim/spatial_index.h"
 #include "sim/world.h"
 
+uint64_t CurrentBombPass = 0;
+
+namespace {
+
+// The flame's square of side 16 meets a player's square of side 14 when the
+// centres lie within 14 pixels on both axes. A kill changes nothing that
+// another kill reads, so the players are taken in any order.
+void KillPlayersUnder(int32_t px, int32_t py) {
+    struct CellSquare {
+        int32_t x, y, size;
+    } cell{px, py, 16};
+    FileNewPlayers();
+    VisitRecordsNear(WorldIndex.players, int64_t(px) - 14, int64_t(py) - 14, int64_t(px) + 14, int64_t(py) + 14,
+                     [&cell](Player* p) {
+                         if (p->dying || !SquaresOverlap(cell, p->x, p->y, 14)) return true;
+                         p->dying = true;
+                         p->stepsLeft = 0;
+                         p->frameBase = 12;
+                         p->walkPhase = 0;
+                         return true;
+                     });
+}
+
+}  // namespace
+
 void ExplodeBomb(Bomb* bomb) {
     int32_t cx = bomb->x / 16;
     int32_t cy = bomb->y / 16;
@@ -35,6 +60,7 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
     if (px < 0 || py < 0 || px > Arena.right || py > Arena.bottom) return false;
 
     Flame* older = FindFlameAt(px, py);
+    const bool killedHere = older != nullptr && CurrentBombPass != 0 && older->killedIn == CurrentBombPass;
     if (older != nullptr && !older->expired) older->expired = true;
 
     Wall* wall = FindWallAt(px, py);
@@ -54,24 +80,10 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
         flame->x = px;
         flame->y = py;
         flame->shapeBase = shape * 4;
+        flame->killedIn = CurrentBombPass;
     }
 
-    struct CellSquare {
-        int32_t x, y, size;
-    } cell{px, py, 16};
-    // The flame's square of side 16 meets a player's square of side 14 when
-    // the centres lie within 14 pixels on both axes. A kill changes nothing
-    // that another kill reads, so the players are taken in any order.
-    FileNewPlayers();
-    VisitRecordsNear(WorldIndex.players, int64_t(px) - 14, int64_t(py) - 14, int64_t(px) + 14, int64_t(py) + 14,
-                     [&cell](Player* p) {
-                         if (p->dying || !SquaresOverlap(cell, p->x, p->y, 14)) return true;
-                         p->dying = true;
-                         p->stepsLeft = 0;
-                         p->frameBase = 12;
-                         p->walkPhase = 0;
-                         return true;
-                     });
+    if (!killedHere) KillPlayersUnder(px, py);
 
     Bomb* bomb = FindBombAt(px, py);
     if (bomb != nullptr) bomb->explodeAt = World.SimTime;

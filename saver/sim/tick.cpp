@@ -138,6 +138,8 @@ void PlayerPass() {
 }
 
 void BombPass() {
+    static uint64_t bombPasses = 0;
+    CurrentBombPass = ++bombPasses;
     Bomb* previous = nullptr;
     Bomb* b = World.bombs;
     while (b != nullptr) {
@@ -158,6 +160,7 @@ void BombPass() {
         previous = b;
         b = b->next;
     }
+    CurrentBombPass = 0;
 }
 
 void FlamePass() {

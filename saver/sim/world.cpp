@@ -201,6 +201,7 @@ Flame* SpawnFlame() {
     f->step = 0;
     f->stepTimer = 0;
     f->expired = false;
+    f->killedIn = 0;
     f->next = World.flames;
     World.flames = f;
     MarkSpawned(f, WorldIndex.flames);

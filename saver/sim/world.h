@@ -47,6 +47,7 @@ struct Flame {
     int32_t step;       // fading step 0 .. 3
     int32_t stepTimer;
     bool expired;
+    uint64_t killedIn;  // the bomb pass whose kill test covered its square; 0 none
     // Kept by the spatial index (sim/spatial_index.h).
     Flame* cellNext;
     Flame** cellLink;  // the link that points here; none while unfiled
@@ -123,5 +124,10 @@ bool IsCellEmpty(int32_t x, int32_t y);
 void ResetWorld();
 void SimulateTick();
 void ExplodeBomb(Bomb* bomb);
+// While the bomb pass of SimulateTick runs, no player moves, is born or
+// recovers, so a flame on a cell whose kill test already ran in the same pass
+// kills nobody and skips the test. The bomb passes are numbered here; zero
+// outside them.
+extern uint64_t CurrentBombPass;
 bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape);
 void ResolveEncounters(Player* p);
