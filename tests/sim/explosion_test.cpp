@@ -140,6 +140,19 @@ TEST_F(ExplosionTest, TwoFlamesOnOneCellInOneTickLeaveTheLaterOne) {
     EXPECT_EQ(ListOf(World.flames).size(), 8u);
 }
 
+// A flame stays on its cell for some ticks; a blast over the cell in a later
+// tick still kills a player who walked in meanwhile.
+TEST_F(ExplosionTest, LaterBlastOverAnOldFlameKillsWhoCameSince) {
+    Settings.DoRestart = 0;
+    AddBomb(10, 10, 1)->explodeAt = World.SimTime + 1;
+    SimulateTick();
+    ASSERT_NE(FindFlameAt(168, 168), nullptr);
+    Player* p = AddPlayer(168, 168, 3);
+    AddBomb(11, 10, 1)->explodeAt = World.SimTime + 1;
+    SimulateTick();
+    EXPECT_TRUE(p->dying);
+}
+
 // Without a flame record the blast still hits the cell and the arm goes on.
 TEST_F(ExplosionTest, UnallocatedFlameStillHitsTheCell) {
     static int flamesLeft;
