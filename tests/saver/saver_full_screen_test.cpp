@@ -62,10 +62,11 @@ struct PanelView {
             if (test(At(s, x, y))) return true;
         return false;
     }
-    bool InEveryShot(int x, int y, const std::function<bool(uint32_t)>& test) const {
-        for (size_t s = 0; s < shots.size(); ++s)
-            if (!test(At(s, x, y))) return false;
-        return true;
+    // A figure walking under the panel changes a pixel for a few shots at most.
+    bool InMostShots(int x, int y, const std::function<bool(uint32_t)>& test) const {
+        size_t hits = 0;
+        for (size_t s = 0; s < shots.size(); ++s) hits += test(At(s, x, y));
+        return 2 * hits > shots.size();
     }
     // Share of the rectangle [x0, x1) x [y0, y1) whose pixels show `colour` in some shot.
     double ShareShowing(int x0, int y0, int x1, int y1, uint32_t colour) const {
@@ -265,7 +266,7 @@ TEST_P(PanelLayout, PlacesIconsCountsEmblemTotalsAndStatusLines) {
     auto textPixels = [&](int x0, int y0, int x1, int y1) {
         int count = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) count += panel.InEveryShot(x, y, brightText);
+            for (int x = x0; x < x1; ++x) count += panel.InMostShots(x, y, brightText);
         return count;
     };
 
