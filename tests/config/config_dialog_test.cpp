@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "../wine/pixels.h"
+
 namespace {
 
 // Control ids of dialog 2003, written out here so that the template is checked too.
@@ -525,26 +527,8 @@ struct Pixels {
 
 Pixels GrabScreen(const RECT& area) {
     Pixels pixels = {area, {}};
-    BITMAPINFO format = {};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = pixels.Width();
-    format.bmiHeader.biHeight = -pixels.Height();
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP surface = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, surface);
-    BitBlt(memory, 0, 0, pixels.Width(), pixels.Height(), screen, area.left, area.top, SRCCOPY);
-    GdiFlush();
-    const DWORD* data = static_cast<const DWORD*>(bits);
-    pixels.colour.assign(data, data + pixels.Width() * pixels.Height());
-    SelectObject(memory, previous);
-    DeleteObject(surface);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    std::vector<uint32_t> read = ReadScreenPixels(area.left, area.top, pixels.Width(), pixels.Height());
+    pixels.colour.assign(read.begin(), read.end());
     return pixels;
 }
 
@@ -559,17 +543,8 @@ Pixels LoadPlayerSheet() {
     BITMAP info = {};
     if (bitmap && GetObjectA(bitmap, sizeof info, &info)) {
         sheet.area = {0, 0, info.bmWidth, info.bmHeight};
-        sheet.colour.resize(info.bmWidth * info.bmHeight);
-        BITMAPINFO format = {};
-        format.bmiHeader.biSize = sizeof format.bmiHeader;
-        format.bmiHeader.biWidth = info.bmWidth;
-        format.bmiHeader.biHeight = -info.bmHeight;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
-        HDC screen = GetDC(nullptr);
-        GetDIBits(screen, bitmap, 0, info.bmHeight, sheet.colour.data(), &format, DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
+        std::vector<uint32_t> read = ReadBitmapPixels(bitmap, info.bmWidth, info.bmHeight);
+        sheet.colour.assign(read.begin(), read.end());
     }
     if (bitmap) DeleteObject(bitmap);
     if (saver) FreeLibrary(saver);

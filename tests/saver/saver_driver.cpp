@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "../wine/pixels.h"
+
 namespace {
 
 const char SaverClassName[] = "WindowsScreenSaverClass";
@@ -39,27 +41,7 @@ Screenshot CaptureScreen(int left, int top, int width, int height) {
     shot.top = top;
     shot.width = width;
     shot.height = height;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ replaced = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
-    GdiFlush();
-    const uint32_t* source = static_cast<const uint32_t*>(bits);
-    shot.pixels.assign(source, source + static_cast<size_t>(width) * height);
-    for (uint32_t& pixel : shot.pixels) pixel &= 0xFFFFFF;
-    SelectObject(memory, replaced);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    shot.pixels = ReadScreenPixels(left, top, width, height);
     return shot;
 }
 
@@ -70,19 +52,8 @@ Screenshot BitmapPixels(int resourceId) {
     Screenshot shot;
     shot.width = description.bmWidth;
     shot.height = description.bmHeight;
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shot.width;
-    info.bmiHeader.biHeight = -shot.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, picture, 0, shot.height, shot.pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    shot.pixels = ReadBitmapPixels(picture, shot.width, shot.height);
     DeleteObject(picture);
-    for (uint32_t& pixel : shot.pixels) pixel &= 0xFFFFFF;
     return shot;
 }
 
