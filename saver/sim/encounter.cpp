@@ -45,13 +45,18 @@ int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCoun
 
 namespace {
 
+// Whether a meeting with a player of p's skin may breed. Meetings that
+// cannot breed draw nothing, and none of them changes what this reads; a
+// bomb drop does not either.
+bool MayBreed(const Player* p) {
+    return Settings.PlayerSpawn != 0 && World.TotalAlive < Settings.MaxPlayers &&
+           World.AliveBySkin[p->skin] < Settings.SkinPlayers && p->fertileAt <= World.SimTime;
+}
+
 void TryBreeding(Player* p, Player* q) {
-    if (Settings.PlayerSpawn == 0) return;
-    if (World.TotalAlive >= Settings.MaxPlayers) return;
-    int32_t skinAlive = World.AliveBySkin[p->skin];
-    if (skinAlive >= Settings.SkinPlayers) return;
-    if (p->fertileAt > World.SimTime) return;
+    if (!MayBreed(p)) return;
     if (q->fertileAt > World.SimTime) return;
+    int32_t skinAlive = World.AliveBySkin[p->skin];
 
     int32_t chance = BreedingChance(Settings.PlayerSpawn, World.TotalAlive, Settings.SkinCount, skinAlive);
     int32_t r1 = GameRandom.Next();
@@ -69,10 +74,10 @@ void TryBreeding(Player* p, Player* q) {
     p->fertileAt = World.SimTime + 50;
 }
 
-// q is the later player's position: the player pass meets copies of them.
+// After a draw that drops a bomb: q is the later player's position, the
+// player pass meets copies of them.
 template <typename Partner>
-void TryBombDrop(Player* p, const Partner& q) {
-    if (GameRandom.Next() % 1000 >= Settings.BombSpawn) return;
+void DropBombBetween(Player* p, const Partner& q) {
     Position m = Midpoint(*p, q);
     if (FindBombAt(m.x, m.y) != nullptr) return;
     Bomb* bomb = SpawnBomb();
@@ -80,6 +85,12 @@ void TryBombDrop(Player* p, const Partner& q) {
     bomb->x = SnapToCell(m.x);
     bomb->y = SnapToCell(m.y);
     bomb->range = p->power;
+}
+
+template <typename Partner>
+void TryBombDrop(Player* p, const Partner& q) {
+    if (GameRandom.Next() % 1000 >= Settings.BombSpawn) return;
+    DropBombBetween(p, q);
 }
 
 // What a meeting reads of the later player, besides what breeding reads from
@@ -102,27 +113,36 @@ std::vector<Partner> Partners;
 // that a meeting reaches lie side by side. At its turn a player has taken at
 // most one step of one pixel per axis, so a pair within MeetingReach on both
 // axes at the start may meet. The pairs are kept in runs by the earlier
-// player's place in the list, which the pass reads front to back.
+// player's place in the list, each in list order, which the pass reads front
+// to back. Everything the sweep and the pass read is packed small, so that it
+// stays in the processor's caches while the pass walks the records.
 constexpr int32_t MeetingReach = 20;  // 19 towards a later player, plus a step
 constexpr int32_t PlayerSize = 23;
+// A pair is the earlier rank << 16 | the later rank; a longer list meets
+// through the general path, far beyond any population the settings allow.
+constexpr size_t PassRankLimit = size_t(1) << 16;
 
-struct PassPlayer {
+struct PicturePlayer {
     int32_t x, y;
     int32_t rank;  // place in the list at the start of the pass
+};
+
+struct PartnerPlace {
+    int32_t x, y;
     int32_t skin;
 };
 
 struct PassPairs {
     bool active = false;
-    uint64_t newestOrder = 0;          // the players of the pass: those up to this order
-    std::vector<int32_t> bucketStart;  // per bucket: its first walking player, and one past the last
-    std::vector<PassPlayer> players;   // the walking players, bucket by bucket
-    std::vector<Player*> records;      // the record of each
-    std::vector<int32_t> atRank;       // per rank: the walking player's index in players
-    std::vector<int64_t> found;        // earlier rank << 32 | later rank
-    std::vector<int64_t> byLater;      // found, sorted by the later rank
-    std::vector<int32_t> runStart;     // per rank: its first pair, and one past the last
-    std::vector<Partner> runs;
+    uint64_t newestOrder = 0;            // the players of the pass: those up to this order
+    std::vector<int32_t> bucketStart;    // per bucket: its first walking player, and one past the last
+    std::vector<PicturePlayer> picture;  // the walking players, bucket by bucket
+    std::vector<PartnerPlace> atRank;    // per rank: where the player stands, and its skin
+    std::vector<Player*> records;        // per rank: the record
+    std::vector<uint32_t> found;         // the pairs, as the sweep found them
+    std::vector<uint32_t> byLater;       // the pairs by the later rank
+    std::vector<int32_t> runStart;       // per rank: its first pair, and one past the last
+    std::vector<uint32_t> runs;          // the pairs by the earlier rank, then the later
 };
 PassPairs Pass;
 
@@ -150,10 +170,47 @@ void Meet(Player* p, const Partner& q) {
 
 // The pass's runs come in list order already.
 void MeetPartnersInPass(Player* p) {
-    size_t rank = static_cast<size_t>(p->passRank);
-    const Partner* runs = Pass.runs.data();
-    for (int32_t k = Pass.runStart[rank]; k < Pass.runStart[rank + 1]; ++k) {
-        if (SquaresOverlap(*p, runs[k].x, runs[k].y, 16)) Meet(p, runs[k]);
+    const size_t rank = static_cast<size_t>(p->passRank);
+    const uint32_t* pair = Pass.runs.data() + Pass.runStart[rank];
+    const uint32_t* end = Pass.runs.data() + Pass.runStart[rank + 1];
+    // A square of side 23 centred on p meets one of side 16 centred on q
+    // when q.x - p.x lies in -18 .. 19, and likewise q.y - p.y. Positions lie
+    // within the arena, so the differences cannot wrap.
+    const uint32_t px = static_cast<uint32_t>(p->x) - 18;
+    const uint32_t py = static_cast<uint32_t>(p->y) - 18;
+    const int32_t skin = p->skin;
+    if (!MayBreed(p)) {
+        // Then only the meetings with other skins draw, one draw each, and
+        // hardly one in a hundred drops a bomb: the draws are taken without
+        // branches, which could not foresee which neighbour overlaps or
+        // shares the skin.
+        const int32_t bombSpawn = Settings.BombSpawn;
+        uint32_t state = GameRandom.state;
+        for (; pair < end; ++pair) {
+            const PartnerPlace& q = Pass.atRank[*pair & 0xFFFF];
+            const uint32_t draws = (static_cast<uint32_t>(q.x) - px <= 37) &
+                                   (static_cast<uint32_t>(q.y) - py <= 37) & (q.skin != skin);
+            const uint32_t next = GameRandomGenerator::StateAfter(state);
+            // A mask, as a compiler would turn a choice back into a branch.
+            const uint32_t taken = 0u - draws;
+            state = (next & taken) | (state & ~taken);
+            if (draws & static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % 1000 < bombSpawn)) {
+                GameRandom.state = state;
+                DropBombBetween(p, q);
+            }
+        }
+        GameRandom.state = state;
+        return;
+    }
+    for (; pair < end; ++pair) {
+        const size_t later = *pair & 0xFFFF;
+        const PartnerPlace& q = Pass.atRank[later];
+        if ((static_cast<uint32_t>(q.x) - px > 37) | (static_cast<uint32_t>(q.y) - py > 37)) continue;
+        if (q.skin == skin) {
+            TryBreeding(p, Pass.records[later]);
+        } else {
+            TryBombDrop(p, q);
+        }
     }
 }
 
@@ -164,45 +221,74 @@ void CountsToStarts(std::vector<int32_t>& from) {
 }
 
 void FindPassPairs() {
-    const PassPlayer* players = Pass.players.data();
+    const PicturePlayer* players = Pass.picture.data();
     const int32_t* from = Pass.bucketStart.data();
     const int32_t cols = WorldIndex.cols;
     const int32_t rows = WorldIndex.rows;
-    std::vector<int64_t>& found = Pass.found;
+    std::vector<uint32_t>& found = Pass.found;
     size_t foundCount = 0;
     // Each pair once: a player with the later players of its row within
-    // reach, and with the players of the rows below within reach.
+    // reach, and with the players of the rows below within reach: at most two
+    // rows below, as buckets are 16 pixels or more. The three ranges are read
+    // as one sequence, so that the loop ends once per player, not per row.
     for (int32_t row = 0; row < rows; ++row) {
+        const int32_t below1 = row + 1 < rows ? row + 1 : row;
+        const int32_t below2 = row + 2 < rows ? row + 2 : below1;
         for (int32_t a = from[row * cols]; a < from[(row + 1) * cols]; ++a) {
-            const PassPlayer& pa = players[a];
+            const PicturePlayer pa = players[a];
             const int32_t c0 = IndexColumn(int64_t(pa.x) - MeetingReach);
             const int32_t c1 = IndexColumn(int64_t(pa.x) + MeetingReach);
             const int32_t r1 = IndexRow(int64_t(pa.y) + MeetingReach);
-            size_t most = static_cast<size_t>(from[row * cols + c1 + 1] - a);
-            for (int32_t r = row + 1; r <= r1; ++r) {
-                most += static_cast<size_t>(from[r * cols + c1 + 1] - from[r * cols + c0]);
-            }
-            if (found.size() < foundCount + most) found.resize(2 * (foundCount + most));
-            int64_t* out = found.data() + foundCount;
-            for (int32_t r = row; r <= r1; ++r) {
-                const int32_t end = from[r * cols + c1 + 1];
-                for (int32_t b = r == row ? a + 1 : from[r * cols + c0]; b < end; ++b) {
-                    const PassPlayer& pb = players[b];
-                    // Without branches: which of two neighbours comes first in
-                    // the list is a coin toss to a branch predictor. An
-                    // unsigned comparison tests both bounds of an axis.
-                    uint32_t close = (static_cast<uint32_t>(pb.x - pa.x + MeetingReach) <= 2 * MeetingReach) &
-                                     (static_cast<uint32_t>(pb.y - pa.y + MeetingReach) <= 2 * MeetingReach);
-                    int32_t earlier = std::min(pa.rank, pb.rank);
-                    int32_t later = pa.rank ^ pb.rank ^ earlier;
-                    *out = static_cast<int64_t>(earlier) << 32 | later;
-                    out += close;
-                }
+            const int32_t end0 = from[row * cols + c1 + 1] - (a + 1);
+            const int32_t begin1 = from[below1 * cols + c0];
+            const int32_t end1 = end0 + (r1 > row ? from[below1 * cols + c1 + 1] - begin1 : 0);
+            const int32_t begin2 = from[below2 * cols + c0];
+            const int32_t joined = end1 + (r1 > row + 1 ? from[below2 * cols + c1 + 1] - begin2 : 0);
+            // Where the j-th of the sequence lies in the picture: j plus the
+            // offset of its range.
+            const int32_t shift0 = a + 1;
+            const int32_t shift1 = begin1 - end0;
+            const int32_t shift2 = begin2 - end1;
+            if (found.size() < foundCount + static_cast<size_t>(joined))
+                found.resize(2 * (foundCount + static_cast<size_t>(joined)));
+            uint32_t* out = found.data() + foundCount;
+            for (int32_t j = 0; j < joined; ++j) {
+                const int32_t shift = j < end0 ? shift0 : j < end1 ? shift1 : shift2;
+                const PicturePlayer& pb = players[j + shift];
+                // Without branches: which of two neighbours comes first in
+                // the list is a coin toss to a branch predictor. An unsigned
+                // comparison tests both bounds of an axis.
+                uint32_t close = (static_cast<uint32_t>(pb.x - pa.x + MeetingReach) <= 2 * MeetingReach) &
+                                 (static_cast<uint32_t>(pb.y - pa.y + MeetingReach) <= 2 * MeetingReach);
+                uint32_t earlier = static_cast<uint32_t>(std::min(pa.rank, pb.rank));
+                uint32_t later = static_cast<uint32_t>(pa.rank ^ pb.rank) ^ earlier;
+                *out = earlier << 16 | later;
+                out += close;
             }
             foundCount = static_cast<size_t>(out - found.data());
         }
     }
     found.resize(foundCount);
+}
+
+// The pairs into runs by the earlier rank, each in list order: a counting
+// sort by the later rank, then a stable one by the earlier rank.
+void SortPassPairs(size_t ranks) {
+    const std::vector<uint32_t>& found = Pass.found;
+    std::vector<int32_t>& runStart = Pass.runStart;
+    runStart.assign(ranks + 1, 0);
+    for (uint32_t pair : found) runStart[(pair & 0xFFFF) + 1] += 1;
+    CountsToStarts(runStart);
+    Pass.byLater.resize(found.size());
+    for (uint32_t pair : found) Pass.byLater[static_cast<size_t>(runStart[pair & 0xFFFF]++)] = pair;
+    runStart.assign(ranks + 1, 0);
+    for (uint32_t pair : found) runStart[(pair >> 16) + 1] += 1;
+    CountsToStarts(runStart);
+    Pass.runs.resize(found.size());
+    for (uint32_t pair : Pass.byLater) Pass.runs[static_cast<size_t>(runStart[pair >> 16]++)] = pair;
+    // The fill moved each run's start to the next one's.
+    for (size_t r = ranks; r > 0; --r) runStart[r] = runStart[r - 1];
+    runStart[0] = 0;
 }
 
 }  // namespace
@@ -218,47 +304,26 @@ void PrepareEncounters() {
         if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 1] += 1;
     }
     const size_t ranks = static_cast<size_t>(rank);
+    if (ranks > PassRankLimit) return;
     CountsToStarts(bucketStart);
     const size_t walking = static_cast<size_t>(bucketStart.back());
-    Pass.players.resize(walking);
-    Pass.records.resize(walking);
+    Pass.picture.resize(walking);
     Pass.atRank.resize(ranks);
+    Pass.records.resize(ranks);
     for (Player* p = World.players; p != nullptr; p = p->next) {
+        const size_t at = static_cast<size_t>(p->passRank);
+        Pass.atRank[at] = PartnerPlace{p->x, p->y, p->skin};
+        Pass.records[at] = p;
         if (p->dying) continue;
         int32_t k = bucketStart[static_cast<size_t>(p->cell)]++;
-        Pass.players[static_cast<size_t>(k)] = PassPlayer{p->x, p->y, p->passRank, p->skin};
-        Pass.records[static_cast<size_t>(k)] = p;
-        Pass.atRank[static_cast<size_t>(p->passRank)] = k;
+        Pass.picture[static_cast<size_t>(k)] = PicturePlayer{p->x, p->y, p->passRank};
     }
     // The fill moved each bucket's start to the next one's.
     for (size_t b = bucketStart.size() - 1; b > 0; --b) bucketStart[b] = bucketStart[b - 1];
     bucketStart[0] = 0;
 
     FindPassPairs();
-    // Runs by the earlier player's rank, each in list order: a counting sort
-    // by the later rank, then a stable one by the earlier rank.
-    std::vector<int32_t>& runStart = Pass.runStart;
-    const std::vector<int64_t>& found = Pass.found;
-    runStart.assign(ranks + 1, 0);
-    for (int64_t pair : found) runStart[static_cast<size_t>(pair & 0xFFFFFFFF) + 1] += 1;
-    CountsToStarts(runStart);
-    Pass.byLater.resize(found.size());
-    for (int64_t pair : found) {
-        Pass.byLater[static_cast<size_t>(runStart[static_cast<size_t>(pair & 0xFFFFFFFF)]++)] = pair;
-    }
-    runStart.assign(ranks + 1, 0);
-    for (int64_t pair : found) runStart[static_cast<size_t>(pair >> 32) + 1] += 1;
-    CountsToStarts(runStart);
-    Pass.runs.resize(found.size());
-    for (int64_t pair : Pass.byLater) {
-        size_t later = static_cast<size_t>(Pass.atRank[static_cast<size_t>(pair & 0xFFFFFFFF)]);
-        const PassPlayer& q = Pass.players[later];
-        Pass.runs[static_cast<size_t>(runStart[static_cast<size_t>(pair >> 32)]++)] =
-            Partner{q.x, q.y, q.skin, Pass.records[later]};
-    }
-    // The fill moved each run's start to the next one's.
-    for (size_t r = ranks; r > 0; --r) runStart[r] = runStart[r - 1];
-    runStart[0] = 0;
+    SortPassPairs(ranks);
     Pass.newestOrder = WorldIndex.nextOrder;
     Pass.active = true;
 }

@@ -8,9 +8,11 @@ struct GameRandomGenerator {
 
     void Seed(uint32_t seed) { state = seed; }
     // Linear congruential step; results are 0 .. 32767, never negative.
+    static uint32_t StateAfter(uint32_t s) { return s * 214013u + 2531011u; }
+    static int32_t ResultOf(uint32_t s) { return static_cast<int32_t>((s >> 16) & 0x7FFF); }
     int32_t Next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int32_t>((state >> 16) & 0x7FFF);
+        state = StateAfter(state);
+        return ResultOf(state);
     }
 };
 
