@@ -139,7 +139,9 @@ struct PassPairs {
     std::vector<PicturePlayer> picture;  // the walking players, bucket by bucket
     std::vector<PartnerPlace> atRank;    // per rank: where the player stands, and its skin
     std::vector<Player*> records;        // per rank: the record
+    std::vector<int32_t> cellAtRank;     // per rank: the bucket of a walking player, -1 for a dying one
     std::vector<uint32_t> found;         // the pairs, as the sweep found them
+    std::vector<int32_t> laterStart;     // per rank: its first pair as the later one
     std::vector<uint32_t> byLater;       // the pairs by the later rank
     std::vector<int32_t> runStart;       // per rank: its first pair, and one past the last
     std::vector<uint32_t> runs;          // the pairs by the earlier rank, then the later
@@ -275,15 +277,18 @@ void FindPassPairs() {
 // sort by the later rank, then a stable one by the earlier rank.
 void SortPassPairs(size_t ranks) {
     const std::vector<uint32_t>& found = Pass.found;
+    std::vector<int32_t>& laterStart = Pass.laterStart;
     std::vector<int32_t>& runStart = Pass.runStart;
+    laterStart.assign(ranks + 1, 0);
     runStart.assign(ranks + 1, 0);
-    for (uint32_t pair : found) runStart[(pair & 0xFFFF) + 1] += 1;
+    for (uint32_t pair : found) {
+        laterStart[(pair & 0xFFFF) + 1] += 1;
+        runStart[(pair >> 16) + 1] += 1;
+    }
+    CountsToStarts(laterStart);
     CountsToStarts(runStart);
     Pass.byLater.resize(found.size());
-    for (uint32_t pair : found) Pass.byLater[static_cast<size_t>(runStart[pair & 0xFFFF]++)] = pair;
-    runStart.assign(ranks + 1, 0);
-    for (uint32_t pair : found) runStart[(pair >> 16) + 1] += 1;
-    CountsToStarts(runStart);
+    for (uint32_t pair : found) Pass.byLater[static_cast<size_t>(laterStart[pair & 0xFFFF]++)] = pair;
     Pass.runs.resize(found.size());
     for (uint32_t pair : Pass.byLater) Pass.runs[static_cast<size_t>(runStart[pair >> 16]++)] = pair;
     // The fill moved each run's start to the next one's.
@@ -295,28 +300,31 @@ void SortPassPairs(size_t ranks) {
 
 void PrepareEncounters() {
     FileNewPlayers();
-    // The picture: walking players by bucket.
+    // One walk of the list; the picture, walking players by bucket, is then
+    // packed from what it read.
     std::vector<int32_t>& bucketStart = Pass.bucketStart;
     bucketStart.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows + 1, 0);
+    Pass.atRank.clear();
+    Pass.records.clear();
+    Pass.cellAtRank.clear();
     int32_t rank = 0;
     for (Player* p = World.players; p != nullptr; p = p->next, ++rank) {
         p->passRank = rank;
+        Pass.atRank.push_back(PartnerPlace{p->x, p->y, p->skin});
+        Pass.records.push_back(p);
+        Pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
         if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 1] += 1;
     }
     const size_t ranks = static_cast<size_t>(rank);
     if (ranks > PassRankLimit) return;
     CountsToStarts(bucketStart);
-    const size_t walking = static_cast<size_t>(bucketStart.back());
-    Pass.picture.resize(walking);
-    Pass.atRank.resize(ranks);
-    Pass.records.resize(ranks);
-    for (Player* p = World.players; p != nullptr; p = p->next) {
-        const size_t at = static_cast<size_t>(p->passRank);
-        Pass.atRank[at] = PartnerPlace{p->x, p->y, p->skin};
-        Pass.records[at] = p;
-        if (p->dying) continue;
-        int32_t k = bucketStart[static_cast<size_t>(p->cell)]++;
-        Pass.picture[static_cast<size_t>(k)] = PicturePlayer{p->x, p->y, p->passRank};
+    Pass.picture.resize(static_cast<size_t>(bucketStart.back()));
+    for (size_t at = 0; at < ranks; ++at) {
+        const int32_t cell = Pass.cellAtRank[at];
+        if (cell < 0) continue;
+        const PartnerPlace& place = Pass.atRank[at];
+        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell)]++)] =
+            PicturePlayer{place.x, place.y, static_cast<int32_t>(at)};
     }
     // The fill moved each bucket's start to the next one's.
     for (size_t b = bucketStart.size() - 1; b > 0; --b) bucketStart[b] = bucketStart[b - 1];
