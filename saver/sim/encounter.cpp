@@ -125,6 +125,7 @@ constexpr size_t PassRankLimit = size_t(1) << 16;
 struct PicturePlayer {
     int32_t x, y;
     int32_t rank;  // place in the list at the start of the pass
+    int32_t skin;
 };
 
 struct PartnerPlace {
@@ -135,6 +136,7 @@ struct PartnerPlace {
 struct PassPairs {
     bool active = false;
     uint64_t newestOrder = 0;            // the players of the pass: those up to this order
+    uint32_t mayBreed[SkinTotal];        // 1 when players of the skin may still breed during the pass
     std::vector<int32_t> bucketStart;    // per bucket: its first walking player, and one past the last
     std::vector<PicturePlayer> picture;  // the walking players, bucket by bucket
     std::vector<PartnerPlace> atRank;    // per rank: where the player stands, and its skin
@@ -238,6 +240,7 @@ void FindPassPairs() {
         const int32_t below2 = row + 2 < rows ? row + 2 : below1;
         for (int32_t a = from[row * cols]; a < from[(row + 1) * cols]; ++a) {
             const PicturePlayer pa = players[a];
+            const uint32_t sameSkinMeets = Pass.mayBreed[pa.skin];
             const int32_t c0 = IndexColumn(int64_t(pa.x) - MeetingReach);
             const int32_t c1 = IndexColumn(int64_t(pa.x) + MeetingReach);
             const int32_t r1 = IndexRow(int64_t(pa.y) + MeetingReach);
@@ -261,7 +264,8 @@ void FindPassPairs() {
                 // the list is a coin toss to a branch predictor. An unsigned
                 // comparison tests both bounds of an axis.
                 uint32_t close = (static_cast<uint32_t>(pb.x - pa.x + MeetingReach) <= 2 * MeetingReach) &
-                                 (static_cast<uint32_t>(pb.y - pa.y + MeetingReach) <= 2 * MeetingReach);
+                                 (static_cast<uint32_t>(pb.y - pa.y + MeetingReach) <= 2 * MeetingReach) &
+                                 ((pb.skin != pa.skin) | sameSkinMeets);
                 uint32_t earlier = static_cast<uint32_t>(std::min(pa.rank, pb.rank));
                 uint32_t later = static_cast<uint32_t>(pa.rank ^ pb.rank) ^ earlier;
                 *out = earlier << 16 | later;
@@ -307,9 +311,15 @@ void PrepareEncounters() {
     Pass.atRank.clear();
     Pass.records.clear();
     Pass.cellAtRank.clear();
+    int32_t removed = 0;
+    int32_t removedBySkin[SkinTotal] = {};
     int32_t rank = 0;
     for (Player* p = World.players; p != nullptr; p = p->next, ++rank) {
         p->passRank = rank;
+        if (p->dying && DeathEndsAtNextTurn(p)) {
+            removed += 1;
+            removedBySkin[p->skin] += 1;
+        }
         Pass.atRank.push_back(PartnerPlace{p->x, p->y, p->skin});
         Pass.records.push_back(p);
         Pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
@@ -317,6 +327,14 @@ void PrepareEncounters() {
     }
     const size_t ranks = static_cast<size_t>(rank);
     if (ranks > PassRankLimit) return;
+    // Players of one skin meet to breed, and only while the arena and their
+    // skin have room: the pass's removals make room, births take it, nothing
+    // else changes the counts. Where there is no room even after every
+    // removal of the pass, those meetings do nothing and need no pairs.
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+        Pass.mayBreed[skin] = Settings.PlayerSpawn != 0 && World.TotalAlive - removed < Settings.MaxPlayers &&
+                              World.AliveBySkin[skin] - removedBySkin[skin] < Settings.SkinPlayers;
+    }
     CountsToStarts(bucketStart);
     Pass.picture.resize(static_cast<size_t>(bucketStart.back()));
     for (size_t at = 0; at < ranks; ++at) {
@@ -324,7 +342,7 @@ void PrepareEncounters() {
         if (cell < 0) continue;
         const PartnerPlace& place = Pass.atRank[at];
         Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell)]++)] =
-            PicturePlayer{place.x, place.y, static_cast<int32_t>(at)};
+            PicturePlayer{place.x, place.y, static_cast<int32_t>(at), place.skin};
     }
     // The fill moved each bucket's start to the next one's.
     for (size_t b = bucketStart.size() - 1; b > 0; --b) bucketStart[b] = bucketStart[b - 1];

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct Player;
+
 // Within 1 .. 10000; a chance of 10000 makes every meeting fertile.
 int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount, int32_t skinAlive);
 
@@ -10,3 +12,7 @@ int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCoun
 // players are met from a picture of their places taken at its start.
 void PrepareEncounters();
 void FinishEncounters();
+
+// Whether a dying player's animation ends at its next turn in the player
+// pass, which removes it.
+bool DeathEndsAtNextTurn(const Player* p);

@@ -106,9 +106,9 @@ void RemoveDeadPlayer(Player* p) {
 
 // Returns true when the death animation has ended and p must be removed.
 bool AdvanceDeath(Player* p) {
+    if (DeathEndsAtNextTurn(p)) return true;
     p->stepsLeft += 1;
     if (p->stepsLeft <= 12) return false;
-    if (p->frameBase > 18) return true;
     p->frameBase += 1;
     p->stepsLeft = 0;
     return false;
@@ -236,6 +236,8 @@ void RebaseField(int32_t& field) {
 }
 
 }  // namespace
+
+bool DeathEndsAtNextTurn(const Player* p) { return p->stepsLeft + 1 > 12 && p->frameBase > 18; }
 
 void RebaseSimTime() {
     for (Player* p = World.players; p != nullptr; p = p->next) RebaseField(p->fertileAt);
