@@ -124,8 +124,7 @@ constexpr size_t PassRankLimit = size_t(1) << 16;
 
 struct PicturePlayer {
     int32_t x, y;
-    int32_t rank;  // place in the list at the start of the pass
-    int32_t skin;
+    uint32_t skinAndRank;  // skin << 16 | place in the list at the start of the pass
 };
 
 struct PartnerPlace {
@@ -224,6 +223,34 @@ void CountsToStarts(std::vector<int32_t>& from) {
     for (size_t key = 1; key < from.size(); ++key) from[key] += from[key - 1];
 }
 
+// The pairs of one player with the j-th player of a sequence of up to three
+// ranges of the picture, ending at end0, end1 and joined, where the j-th lies
+// at j + shift0, j + shift1 or j + shift2. Written without branches: which
+// neighbour is within reach, or comes first in the list, is a coin toss to a
+// branch predictor. A pair is written as the player's rank << 16 | the other's
+// rank, in either order, and put in order by the sort.
+template <bool SameSkinMeets>
+uint32_t* PairsOf(const PicturePlayer& pa, const PicturePlayer* players, int32_t end0, int32_t end1,
+                  int32_t joined, int32_t shift0, int32_t shift1, int32_t shift2, uint32_t* out) {
+    // An unsigned comparison tests both bounds of an axis.
+    const uint32_t left = static_cast<uint32_t>(pa.x) - MeetingReach;
+    const uint32_t top = static_cast<uint32_t>(pa.y) - MeetingReach;
+    const uint32_t own = pa.skinAndRank << 16;
+    for (int32_t j = 0; j < joined; ++j) {
+        // shift0 for j < end0, else shift1 for j < end1, else shift2, by
+        // masks: compilers turn choices back into branches.
+        const int32_t shift = shift2 + ((shift1 - shift2) & -static_cast<int32_t>(j < end1)) +
+                              ((shift0 - shift1) & -static_cast<int32_t>(j < end0));
+        const PicturePlayer& pb = players[j + shift];
+        uint32_t close = (static_cast<uint32_t>(pb.x) - left <= 2 * MeetingReach) &
+                         (static_cast<uint32_t>(pb.y) - top <= 2 * MeetingReach);
+        if constexpr (!SameSkinMeets) close &= (pb.skinAndRank ^ pa.skinAndRank) > 0xFFFF;
+        *out = own | (pb.skinAndRank & 0xFFFF);
+        out += close;
+    }
+    return out;
+}
+
 void FindPassPairs() {
     const PicturePlayer* players = Pass.picture.data();
     const int32_t* from = Pass.bucketStart.data();
@@ -239,8 +266,7 @@ void FindPassPairs() {
         const int32_t below1 = row + 1 < rows ? row + 1 : row;
         const int32_t below2 = row + 2 < rows ? row + 2 : below1;
         for (int32_t a = from[row * cols]; a < from[(row + 1) * cols]; ++a) {
-            const PicturePlayer pa = players[a];
-            const uint32_t sameSkinMeets = Pass.mayBreed[pa.skin];
+            const PicturePlayer& pa = players[a];
             const int32_t c0 = IndexColumn(int64_t(pa.x) - MeetingReach);
             const int32_t c1 = IndexColumn(int64_t(pa.x) + MeetingReach);
             const int32_t r1 = IndexRow(int64_t(pa.y) + MeetingReach);
@@ -249,28 +275,12 @@ void FindPassPairs() {
             const int32_t end1 = end0 + (r1 > row ? from[below1 * cols + c1 + 1] - begin1 : 0);
             const int32_t begin2 = from[below2 * cols + c0];
             const int32_t joined = end1 + (r1 > row + 1 ? from[below2 * cols + c1 + 1] - begin2 : 0);
-            // Where the j-th of the sequence lies in the picture: j plus the
-            // offset of its range.
-            const int32_t shift0 = a + 1;
-            const int32_t shift1 = begin1 - end0;
-            const int32_t shift2 = begin2 - end1;
             if (found.size() < foundCount + static_cast<size_t>(joined))
                 found.resize(2 * (foundCount + static_cast<size_t>(joined)));
             uint32_t* out = found.data() + foundCount;
-            for (int32_t j = 0; j < joined; ++j) {
-                const int32_t shift = j < end0 ? shift0 : j < end1 ? shift1 : shift2;
-                const PicturePlayer& pb = players[j + shift];
-                // Without branches: which of two neighbours comes first in
-                // the list is a coin toss to a branch predictor. An unsigned
-                // comparison tests both bounds of an axis.
-                uint32_t close = (static_cast<uint32_t>(pb.x - pa.x + MeetingReach) <= 2 * MeetingReach) &
-                                 (static_cast<uint32_t>(pb.y - pa.y + MeetingReach) <= 2 * MeetingReach) &
-                                 ((pb.skin != pa.skin) | sameSkinMeets);
-                uint32_t earlier = static_cast<uint32_t>(std::min(pa.rank, pb.rank));
-                uint32_t later = static_cast<uint32_t>(pa.rank ^ pb.rank) ^ earlier;
-                *out = earlier << 16 | later;
-                out += close;
-            }
+            out = Pass.mayBreed[pa.skinAndRank >> 16]
+                      ? PairsOf<true>(pa, players, end0, end1, joined, a + 1, begin1 - end0, begin2 - end1, out)
+                      : PairsOf<false>(pa, players, end0, end1, joined, a + 1, begin1 - end0, begin2 - end1, out);
             foundCount = static_cast<size_t>(out - found.data());
         }
     }
@@ -280,12 +290,14 @@ void FindPassPairs() {
 // The pairs into runs by the earlier rank, each in list order: a counting
 // sort by the later rank, then a stable one by the earlier rank.
 void SortPassPairs(size_t ranks) {
-    const std::vector<uint32_t>& found = Pass.found;
+    std::vector<uint32_t>& found = Pass.found;
     std::vector<int32_t>& laterStart = Pass.laterStart;
     std::vector<int32_t>& runStart = Pass.runStart;
     laterStart.assign(ranks + 1, 0);
     runStart.assign(ranks + 1, 0);
-    for (uint32_t pair : found) {
+    for (uint32_t& pair : found) {
+        const uint32_t earlier = std::min(pair >> 16, pair & 0xFFFF);
+        pair = earlier << 16 | ((pair >> 16) ^ (pair & 0xFFFF) ^ earlier);
         laterStart[(pair & 0xFFFF) + 1] += 1;
         runStart[(pair >> 16) + 1] += 1;
     }
@@ -342,7 +354,7 @@ void PrepareEncounters() {
         if (cell < 0) continue;
         const PartnerPlace& place = Pass.atRank[at];
         Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell)]++)] =
-            PicturePlayer{place.x, place.y, static_cast<int32_t>(at), place.skin};
+            PicturePlayer{place.x, place.y, static_cast<uint32_t>(place.skin) << 16 | static_cast<uint32_t>(at)};
     }
     // The fill moved each bucket's start to the next one's.
     for (size_t b = bucketStart.size() - 1; b > 0; --b) bucketStart[b] = bucketStart[b - 1];
