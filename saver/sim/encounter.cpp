@@ -145,7 +145,7 @@ struct PassPairs {
     std::vector<int32_t> laterStart;     // per rank: its first pair as the later one
     std::vector<uint32_t> byLater;       // the pairs by the later rank
     std::vector<int32_t> runStart;       // per rank: its first pair, and one past the last
-    std::vector<uint32_t> runs;          // the pairs by the earlier rank, then the later
+    std::vector<PicturePlayer> runs;     // the later player of each pair, by the earlier rank, then the later
 };
 PassPairs Pass;
 
@@ -174,14 +174,14 @@ void Meet(Player* p, const Partner& q) {
 // The pass's runs come in list order already.
 void MeetPartnersInPass(Player* p) {
     const size_t rank = static_cast<size_t>(p->passRank);
-    const uint32_t* pair = Pass.runs.data() + Pass.runStart[rank];
-    const uint32_t* end = Pass.runs.data() + Pass.runStart[rank + 1];
+    const PicturePlayer* q = Pass.runs.data() + Pass.runStart[rank];
+    const PicturePlayer* end = Pass.runs.data() + Pass.runStart[rank + 1];
     // A square of side 23 centred on p meets one of side 16 centred on q
     // when q.x - p.x lies in -18 .. 19, and likewise q.y - p.y. Positions lie
     // within the arena, so the differences cannot wrap.
     const uint32_t px = static_cast<uint32_t>(p->x) - 18;
     const uint32_t py = static_cast<uint32_t>(p->y) - 18;
-    const int32_t skin = p->skin;
+    const uint32_t skin = static_cast<uint32_t>(p->skin);
     if (!MayBreed(p)) {
         // Then only the meetings with other skins draw, one draw each, and
         // hardly one in a hundred drops a bomb: the draws are taken without
@@ -189,30 +189,27 @@ void MeetPartnersInPass(Player* p) {
         // shares the skin.
         const int32_t bombSpawn = Settings.BombSpawn;
         uint32_t state = GameRandom.state;
-        for (; pair < end; ++pair) {
-            const PartnerPlace& q = Pass.atRank[*pair & 0xFFFF];
-            const uint32_t draws = (static_cast<uint32_t>(q.x) - px <= 37) &
-                                   (static_cast<uint32_t>(q.y) - py <= 37) & (q.skin != skin);
+        for (; q < end; ++q) {
+            const uint32_t draws = (static_cast<uint32_t>(q->x) - px <= 37) &
+                                   (static_cast<uint32_t>(q->y) - py <= 37) & ((q->skinAndRank >> 16) != skin);
             const uint32_t next = GameRandomGenerator::StateAfter(state);
             // A mask, as a compiler would turn a choice back into a branch.
             const uint32_t taken = 0u - draws;
             state = (next & taken) | (state & ~taken);
             if (draws & static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % 1000 < bombSpawn)) {
                 GameRandom.state = state;
-                DropBombBetween(p, q);
+                DropBombBetween(p, *q);
             }
         }
         GameRandom.state = state;
         return;
     }
-    for (; pair < end; ++pair) {
-        const size_t later = *pair & 0xFFFF;
-        const PartnerPlace& q = Pass.atRank[later];
-        if ((static_cast<uint32_t>(q.x) - px > 37) | (static_cast<uint32_t>(q.y) - py > 37)) continue;
-        if (q.skin == skin) {
-            TryBreeding(p, Pass.records[later]);
+    for (; q < end; ++q) {
+        if ((static_cast<uint32_t>(q->x) - px > 37) | (static_cast<uint32_t>(q->y) - py > 37)) continue;
+        if ((q->skinAndRank >> 16) == skin) {
+            TryBreeding(p, Pass.records[q->skinAndRank & 0xFFFF]);
         } else {
-            TryBombDrop(p, q);
+            TryBombDrop(p, *q);
         }
     }
 }
@@ -306,7 +303,12 @@ void SortPassPairs(size_t ranks) {
     Pass.byLater.resize(found.size());
     for (uint32_t pair : found) Pass.byLater[static_cast<size_t>(laterStart[pair & 0xFFFF]++)] = pair;
     Pass.runs.resize(found.size());
-    for (uint32_t pair : Pass.byLater) Pass.runs[static_cast<size_t>(runStart[pair >> 16]++)] = pair;
+    for (uint32_t pair : Pass.byLater) {
+        const uint32_t later = pair & 0xFFFF;
+        const PartnerPlace& q = Pass.atRank[later];
+        Pass.runs[static_cast<size_t>(runStart[pair >> 16]++)] =
+            PicturePlayer{q.x, q.y, static_cast<uint32_t>(q.skin) << 16 | later};
+    }
     // The fill moved each run's start to the next one's.
     for (size_t r = ranks; r > 0; --r) runStart[r] = runStart[r - 1];
     runStart[0] = 0;
