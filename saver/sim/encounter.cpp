@@ -214,10 +214,12 @@ void MeetPartnersInPass(Player* p) {
     }
 }
 
-// Counting sort: from holds each key's count at key + 1 and becomes each
-// key's start, with one past the last at the end.
-void CountsToStarts(std::vector<int32_t>& from) {
-    for (size_t key = 1; key < from.size(); ++key) from[key] += from[key - 1];
+// Counting sort: starts has two slots more than there are keys, and each
+// key is counted at key + 2. CountsToStarts makes starts[key + 1] where the
+// key's first goes; putting each through starts[key + 1]++ then leaves the
+// key's range at starts[key] .. starts[key + 1].
+void CountsToStarts(std::vector<int32_t>& starts) {
+    for (size_t key = 1; key < starts.size(); ++key) starts[key] += starts[key - 1];
 }
 
 // The pairs of one player with the j-th player of a sequence of up to three
@@ -227,12 +229,14 @@ void CountsToStarts(std::vector<int32_t>& from) {
 // branch predictor. A pair is written as the player's rank << 16 | the other's
 // rank, in either order, and put in order by the sort.
 template <bool SameSkinMeets>
-uint32_t* PairsOf(const PicturePlayer& pa, const PicturePlayer* players, int32_t end0, int32_t end1,
+uint32_t* PairsOf(const PicturePlayer pa, const PicturePlayer* players, int32_t end0, int32_t end1,
                   int32_t joined, int32_t shift0, int32_t shift1, int32_t shift2, uint32_t* out) {
-    // An unsigned comparison tests both bounds of an axis.
+    // An unsigned comparison tests both bounds of an axis. Copies, as the
+    // pairs written could alias what is read through references.
     const uint32_t left = static_cast<uint32_t>(pa.x) - MeetingReach;
     const uint32_t top = static_cast<uint32_t>(pa.y) - MeetingReach;
     const uint32_t own = pa.skinAndRank << 16;
+    const uint32_t ownSkin = pa.skinAndRank;
     for (int32_t j = 0; j < joined; ++j) {
         // shift0 for j < end0, else shift1 for j < end1, else shift2, by
         // masks: compilers turn choices back into branches.
@@ -241,7 +245,7 @@ uint32_t* PairsOf(const PicturePlayer& pa, const PicturePlayer* players, int32_t
         const PicturePlayer& pb = players[j + shift];
         uint32_t close = (static_cast<uint32_t>(pb.x) - left <= 2 * MeetingReach) &
                          (static_cast<uint32_t>(pb.y) - top <= 2 * MeetingReach);
-        if constexpr (!SameSkinMeets) close &= (pb.skinAndRank ^ pa.skinAndRank) > 0xFFFF;
+        if constexpr (!SameSkinMeets) close &= (pb.skinAndRank ^ ownSkin) > 0xFFFF;
         *out = own | (pb.skinAndRank & 0xFFFF);
         out += close;
     }
@@ -290,28 +294,25 @@ void SortPassPairs(size_t ranks) {
     std::vector<uint32_t>& found = Pass.found;
     std::vector<int32_t>& laterStart = Pass.laterStart;
     std::vector<int32_t>& runStart = Pass.runStart;
-    laterStart.assign(ranks + 1, 0);
-    runStart.assign(ranks + 1, 0);
+    laterStart.assign(ranks + 2, 0);
+    runStart.assign(ranks + 2, 0);
     for (uint32_t& pair : found) {
         const uint32_t earlier = std::min(pair >> 16, pair & 0xFFFF);
         pair = earlier << 16 | ((pair >> 16) ^ (pair & 0xFFFF) ^ earlier);
-        laterStart[(pair & 0xFFFF) + 1] += 1;
-        runStart[(pair >> 16) + 1] += 1;
+        laterStart[(pair & 0xFFFF) + 2] += 1;
+        runStart[(pair >> 16) + 2] += 1;
     }
     CountsToStarts(laterStart);
     CountsToStarts(runStart);
     Pass.byLater.resize(found.size());
-    for (uint32_t pair : found) Pass.byLater[static_cast<size_t>(laterStart[pair & 0xFFFF]++)] = pair;
+    for (uint32_t pair : found) Pass.byLater[static_cast<size_t>(laterStart[(pair & 0xFFFF) + 1]++)] = pair;
     Pass.runs.resize(found.size());
     for (uint32_t pair : Pass.byLater) {
         const uint32_t later = pair & 0xFFFF;
         const PartnerPlace& q = Pass.atRank[later];
-        Pass.runs[static_cast<size_t>(runStart[pair >> 16]++)] =
+        Pass.runs[static_cast<size_t>(runStart[(pair >> 16) + 1]++)] =
             PicturePlayer{q.x, q.y, static_cast<uint32_t>(q.skin) << 16 | later};
     }
-    // The fill moved each run's start to the next one's.
-    for (size_t r = ranks; r > 0; --r) runStart[r] = runStart[r - 1];
-    runStart[0] = 0;
 }
 
 }  // namespace
@@ -321,7 +322,7 @@ void PrepareEncounters() {
     // One walk of the list; the picture, walking players by bucket, is then
     // packed from what it read.
     std::vector<int32_t>& bucketStart = Pass.bucketStart;
-    bucketStart.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows + 1, 0);
+    bucketStart.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows + 2, 0);
     Pass.atRank.clear();
     Pass.records.clear();
     Pass.cellAtRank.clear();
@@ -337,7 +338,7 @@ void PrepareEncounters() {
         Pass.atRank.push_back(PartnerPlace{p->x, p->y, p->skin});
         Pass.records.push_back(p);
         Pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
-        if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 1] += 1;
+        if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 2] += 1;
     }
     const size_t ranks = static_cast<size_t>(rank);
     if (ranks > PassRankLimit) return;
@@ -355,12 +356,9 @@ void PrepareEncounters() {
         const int32_t cell = Pass.cellAtRank[at];
         if (cell < 0) continue;
         const PartnerPlace& place = Pass.atRank[at];
-        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell)]++)] =
+        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] =
             PicturePlayer{place.x, place.y, static_cast<uint32_t>(place.skin) << 16 | static_cast<uint32_t>(at)};
     }
-    // The fill moved each bucket's start to the next one's.
-    for (size_t b = bucketStart.size() - 1; b > 0; --b) bucketStart[b] = bucketStart[b - 1];
-    bucketStart[0] = 0;
 
     FindPassPairs();
     SortPassPairs(ranks);
