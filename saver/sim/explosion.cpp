@@ -1,10 +1,12 @@
 // Explosions: a cross of flames from a bomb's cell, each flame applying all of
 // its effects at the moment it is placed.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "sim/geometry.h"
 #include "sim/spatial_index.h"
 #include "sim/world.h"
-
-uint64_t CurrentBombPass = 0;
 
 namespace {
 
@@ -27,7 +29,127 @@ void KillPlayersUnder(int32_t px, int32_t py) {
                      });
 }
 
+// What the bomb pass knows of one cell. A stamp holds the number of the pass
+// it is valid in, so the table needs no clearing between passes.
+struct BlastCell {
+    uint32_t flamesIn;    // the cell's flame state lives here: the flames from before the pass are expired
+    uint32_t killedIn;    // the kill test has covered the cell
+    uint32_t bombSetIn;   // the newest bomb on the cell, if any, has explodeAt = SimTime
+    int32_t newestFlame;  // the cell's flame of the pass: its index in laid, or NoFlame or WallOnCell
+};
+constexpr int32_t NoFlame = -1;
+constexpr int32_t WallOnCell = -2;
+
+struct LaidFlame {
+    int32_t cell;
+    int32_t shape;
+};
+
+// A bomb pass lays some 100,000 flames when 10,000 figures fill the arena
+// with bombs, a dozen on each cell, every one but the last on a cell
+// superseded within the pass. So the pass settles each cell by its first
+// flame (walls, kill test, bomb) and logs the flames; only the last flame of
+// each cell becomes a record, at the end of the pass. Arenas with more cells
+// than CellLimit lay each flame as outside a pass.
+struct BlastState {
+    bool active;
+    uint32_t pass;
+    int32_t cols, rows;
+    std::vector<BlastCell> cells;  // row by row
+    std::vector<LaidFlame> laid;   // in the order laid
+};
+BlastState Blasts;
+constexpr int64_t CellLimit = int64_t(1) << 20;
+
+// The number of cells whose centres lie within 0 .. last.
+int64_t CellsUpTo(int32_t last) { return last >= 8 ? (int64_t(last) - 8) / 16 + 1 : 0; }
+
+// The flame laid in a bomb pass: every effect PlaceFlame has, in the same
+// order, with the lookups that cannot change the outcome left out.
+bool LayFlameInPass(int32_t cx, int32_t cy, int32_t px, int32_t py, int32_t shape) {
+    const int32_t index = cy * Blasts.cols + cx;
+    BlastCell& cell = Blasts.cells[static_cast<size_t>(index)];
+    if (cell.flamesIn != Blasts.pass) {
+        cell.flamesIn = Blasts.pass;
+        Flame* older = FindFlameAt(px, py);
+        if (older != nullptr) older->expired = true;
+        Wall* wall = FindWallAt(px, py);
+        if (wall != nullptr) {
+            if (!wall->crumbling) {
+                wall->frameTimer = 0;
+                wall->crumbling = true;
+            }
+            cell.newestFlame = WallOnCell;
+            return false;
+        }
+        cell.newestFlame = NoFlame;
+    } else if (cell.newestFlame == WallOnCell) {
+        return false;  // crumbling since the first flame
+    }
+
+    // The new flame supersedes the cell's earlier flame of the pass, also
+    // when the allocation gate refuses its record.
+    if (RecordAllocationGate == nullptr || RecordAllocationGate(RecordKind::Flame)) {
+        cell.newestFlame = static_cast<int32_t>(Blasts.laid.size());
+        Blasts.laid.push_back(LaidFlame{index, shape});
+    } else {
+        cell.newestFlame = NoFlame;
+    }
+    if (cell.killedIn != Blasts.pass) {
+        cell.killedIn = Blasts.pass;
+        KillPlayersUnder(px, py);
+    }
+    if (cell.bombSetIn != Blasts.pass) {
+        cell.bombSetIn = Blasts.pass;
+        Bomb* bomb = FindBombAt(px, py);
+        if (bomb != nullptr) bomb->explodeAt = World.SimTime;
+    }
+    return true;
+}
+
 }  // namespace
+
+void BeginBlasts() {
+    const int64_t cols = CellsUpTo(Arena.right);
+    const int64_t rows = CellsUpTo(Arena.bottom);
+    Blasts.active = cols * rows <= CellLimit;
+    if (!Blasts.active) return;
+    if (cols != Blasts.cols || rows != Blasts.rows) {
+        Blasts.cols = static_cast<int32_t>(cols);
+        Blasts.rows = static_cast<int32_t>(rows);
+        Blasts.cells.assign(static_cast<size_t>(cols * rows), BlastCell{});
+        Blasts.pass = 0;
+    }
+    if (++Blasts.pass == 0) {
+        std::fill(Blasts.cells.begin(), Blasts.cells.end(), BlastCell{});
+        Blasts.pass = 1;
+    }
+}
+
+void ClearBlastedBomb(const Bomb* bomb) {
+    if (!Blasts.active || bomb->x < 0 || bomb->y < 0) return;
+    const int32_t cx = bomb->x / 16;
+    const int32_t cy = bomb->y / 16;
+    if (cx >= Blasts.cols || cy >= Blasts.rows) return;
+    // The next flame on the cell looks for an older bomb on it.
+    Blasts.cells[static_cast<size_t>(cy * Blasts.cols + cx)].bombSetIn = 0;
+}
+
+void EndBlasts() {
+    if (!Blasts.active) return;
+    Blasts.active = false;
+    // Oldest first, so that the newest flame ends at the head of the list.
+    for (size_t i = 0; i < Blasts.laid.size(); ++i) {
+        const LaidFlame laid = Blasts.laid[i];
+        if (Blasts.cells[static_cast<size_t>(laid.cell)].newestFlame != static_cast<int32_t>(i)) continue;
+        Flame* flame = SpawnGrantedFlame();
+        if (flame == nullptr) continue;
+        flame->x = 16 * (laid.cell % Blasts.cols) + 8;
+        flame->y = 16 * (laid.cell / Blasts.cols) + 8;
+        flame->shapeBase = laid.shape * 4;
+    }
+    Blasts.laid.clear();
+}
 
 void ExplodeBomb(Bomb* bomb) {
     int32_t cx = bomb->x / 16;
@@ -58,9 +180,9 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
     int32_t px = 16 * cx + 8;
     int32_t py = 16 * cy + 8;
     if (px < 0 || py < 0 || px > Arena.right || py > Arena.bottom) return false;
+    if (Blasts.active) return LayFlameInPass(cx, cy, px, py, shape);
 
     Flame* older = FindFlameAt(px, py);
-    const bool killedHere = older != nullptr && CurrentBombPass != 0 && older->killedIn == CurrentBombPass;
     if (older != nullptr && !older->expired) older->expired = true;
 
     Wall* wall = FindWallAt(px, py);
@@ -80,10 +202,9 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
         flame->x = px;
         flame->y = py;
         flame->shapeBase = shape * 4;
-        flame->killedIn = CurrentBombPass;
     }
 
-    if (!killedHere) KillPlayersUnder(px, py);
+    KillPlayersUnder(px, py);
 
     Bomb* bomb = FindBombAt(px, py);
     if (bomb != nullptr) bomb->explodeAt = World.SimTime;

@@ -192,7 +192,12 @@ Bomb* SpawnBomb() {
 }
 
 Flame* SpawnFlame() {
-    Flame* f = AllocateRecord<Flame>(RecordKind::Flame);
+    if (RecordAllocationGate != nullptr && !RecordAllocationGate(RecordKind::Flame)) return nullptr;
+    return SpawnGrantedFlame();
+}
+
+Flame* SpawnGrantedFlame() {
+    Flame* f = new (std::nothrow) Flame();
     if (f == nullptr) return nullptr;
     f->x = 0;
     f->y = 0;
@@ -201,7 +206,6 @@ Flame* SpawnFlame() {
     f->step = 0;
     f->stepTimer = 0;
     f->expired = false;
-    f->killedIn = 0;
     f->next = World.flames;
     World.flames = f;
     MarkSpawned(f, WorldIndex.flames);
