@@ -118,6 +118,7 @@ int32_t SpawnCoordinate(int32_t low, int32_t extent) {
 // of the list from its head would find first, as the chain runs newest first.
 template <typename Record>
 Record* FindRecordAt(Record* head, RecordBuckets<Record>& buckets, int32_t x, int32_t y) {
+    if (head == nullptr) return nullptr;
     FileNewRecords(head, buckets);
     int32_t sx = SnapToCell(x);
     int32_t sy = SnapToCell(y);
