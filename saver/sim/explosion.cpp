@@ -1,5 +1,5 @@
-// Explosions: a cross of flames from a bomb's cell, each flame applying all of
-// its effects at the moment it is placed.
+// Explosions: a cross of flames from a bomb's cell, each flame with all of
+// its effects as if applied the moment it is placed.
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -36,7 +36,10 @@ using BlastCell = uint32_t;
 constexpr BlastCell Reached = 1u << 31;  // the flames from before the pass are expired
 constexpr BlastCell WallHit = 1u << 30;  // a wall stands on the cell and ends every arm there
 constexpr BlastCell BombSet = 1u << 29;  // the newest bomb on the cell, if any, has explodeAt = SimTime
-constexpr BlastCell NewestFlame = BombSet - 1;  // 1 + the index in laid of the cell's flame; 0 none
+// 1 + the index in laid of the cell's flame; 0 none. A pass lays at most
+// 25 flames per cell (a bomb per cell, arms of up to 6 cells), far fewer than
+// this holds for CellLimit cells.
+constexpr BlastCell NewestFlame = BombSet - 1;
 
 // A bomb pass lays some 100,000 flames when 10,000 figures fill the arena
 // with bombs, a dozen on each cell, every one but the last on a cell
