@@ -1,10 +1,12 @@
-// Explosions: a cross of flames from a bomb's cell, each flame applying all of
-// its effects at the moment it is placed.
+// Explosions: a cross of flames from a bomb's cell, each flame with all of
+// its effects as if applied the moment it is placed.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "sim/geometry.h"
 #include "sim/spatial_index.h"
 #include "sim/world.h"
-
-uint64_t CurrentBombPass = 0;
 
 namespace {
 
@@ -27,7 +29,152 @@ void KillPlayersUnder(int32_t px, int32_t py) {
                      });
 }
 
+// What the bomb pass knows of one cell, in one word so that the table of a
+// large arena stays in the cache. Zero for a cell no flame of the pass has
+// reached; the pass clears the cells it reached when it ends.
+using BlastCell = uint32_t;
+constexpr BlastCell Reached = 1u << 31;  // the flames from before the pass are expired
+constexpr BlastCell WallHit = 1u << 30;  // a wall stands on the cell and ends every arm there
+constexpr BlastCell BombSet = 1u << 29;  // the newest bomb on the cell, if any, has explodeAt = SimTime
+// 1 + the index in laid of the cell's flame; 0 none. A pass lays at most
+// 25 flames per cell (a bomb per cell, arms of up to 6 cells), far fewer than
+// this holds for CellLimit cells.
+constexpr BlastCell NewestFlame = BombSet - 1;
+
+// A bomb pass lays some 100,000 flames when 10,000 figures fill the arena
+// with bombs, a dozen on each cell, every one but the last on a cell
+// superseded within the pass. So the pass settles each cell by its first
+// flame (walls, kill test, bomb) and logs the flames; only the last flame of
+// each cell becomes a record, at the end of the pass. Arenas with more cells
+// than CellLimit lay each flame as outside a pass.
+struct BlastState {
+    bool active;
+    int32_t cols, rows;
+    std::vector<BlastCell> cells;  // row by row
+    std::vector<uint32_t> laid;    // the flames in the order laid: cell index * 8 + shape
+    std::vector<int32_t> reached;  // the cells in cells that are not zero
+};
+BlastState Blasts;
+constexpr int64_t CellLimit = int64_t(1) << 20;
+
+// The number of cells whose centres lie within 0 .. last.
+int64_t CellsUpTo(int32_t last) { return last >= 8 ? (int64_t(last) - 8) / 16 + 1 : 0; }
+
+bool Blasted(BlastCell cell) { return (cell & (Reached | WallHit)) == Reached; }
+
+// The kill tests of the cells the pass's flames reached. A cell's test reads
+// the players of nine buckets, each a cache miss on a crowded arena; when the
+// blasts cover much of the arena, one walk of the player list that looks up
+// the at most four cells each player's square reaches costs far less.
+void KillPlayersUnderBlastedCells() {
+    if (Blasts.reached.size() * 16 < static_cast<size_t>(World.TotalAlive)) {
+        for (int32_t index : Blasts.reached) {
+            if (Blasted(Blasts.cells[static_cast<size_t>(index)]))
+                KillPlayersUnder(16 * (index % Blasts.cols) + 8, 16 * (index / Blasts.cols) + 8);
+        }
+        return;
+    }
+    for (Player* p = World.players; p != nullptr; p = p->next) {
+        if (p->dying) continue;
+        // The cells whose centre lies within 14 pixels of the player's.
+        const int64_t c0 = std::max<int64_t>((int64_t(p->x) - 7) >> 4, 0);
+        const int64_t c1 = std::min<int64_t>((int64_t(p->x) + 6) >> 4, Blasts.cols - 1);
+        const int64_t r0 = std::max<int64_t>((int64_t(p->y) - 7) >> 4, 0);
+        const int64_t r1 = std::min<int64_t>((int64_t(p->y) + 6) >> 4, Blasts.rows - 1);
+        bool hit = false;
+        for (int64_t row = r0; row <= r1 && !hit; ++row) {
+            for (int64_t column = c0; column <= c1 && !hit; ++column)
+                hit = Blasted(Blasts.cells[static_cast<size_t>(row * Blasts.cols + column)]);
+        }
+        if (!hit) continue;
+        p->dying = true;
+        p->stepsLeft = 0;
+        p->frameBase = 12;
+        p->walkPhase = 0;
+    }
+}
+
+// The flame laid in a bomb pass: every effect PlaceFlame has, in the same
+// order, with the lookups that cannot change the outcome left out.
+bool LayFlameInPass(int32_t cx, int32_t cy, int32_t px, int32_t py, int32_t shape) {
+    const int32_t index = cy * Blasts.cols + cx;
+    BlastCell& cell = Blasts.cells[static_cast<size_t>(index)];
+    if (cell == 0) {
+        cell = Reached;
+        Blasts.reached.push_back(index);
+        Flame* older = FindFlameAt(px, py);
+        if (older != nullptr) older->expired = true;
+        Wall* wall = FindWallAt(px, py);
+        if (wall != nullptr) {
+            if (!wall->crumbling) {
+                wall->frameTimer = 0;
+                wall->crumbling = true;
+            }
+            cell |= WallHit;
+            return false;
+        }
+    } else if ((cell & WallHit) != 0) {
+        return false;  // crumbling since the first flame
+    }
+
+    // The new flame supersedes the cell's earlier flame of the pass, also
+    // when the allocation gate refuses its record.
+    cell &= ~NewestFlame;
+    if (RecordAllocationGate == nullptr || RecordAllocationGate(RecordKind::Flame)) {
+        Blasts.laid.push_back(static_cast<uint32_t>(index) << 3 | static_cast<uint32_t>(shape));
+        cell |= static_cast<BlastCell>(Blasts.laid.size());
+    }
+    if ((cell & BombSet) == 0) {
+        cell |= BombSet;
+        Bomb* bomb = FindBombAt(px, py);
+        if (bomb != nullptr) bomb->explodeAt = World.SimTime;
+    }
+    return true;
+}
+
 }  // namespace
+
+void BeginBlasts() {
+    const int64_t cols = CellsUpTo(Arena.right);
+    const int64_t rows = CellsUpTo(Arena.bottom);
+    Blasts.active = cols * rows <= CellLimit;
+    if (!Blasts.active || (cols == Blasts.cols && rows == Blasts.rows)) return;
+    Blasts.cols = static_cast<int32_t>(cols);
+    Blasts.rows = static_cast<int32_t>(rows);
+    Blasts.cells.assign(static_cast<size_t>(cols * rows), 0);
+}
+
+void ClearBlastedBomb(const Bomb* bomb) {
+    if (!Blasts.active || bomb->x < 0 || bomb->y < 0) return;
+    const int32_t cx = bomb->x / 16;
+    const int32_t cy = bomb->y / 16;
+    if (cx >= Blasts.cols || cy >= Blasts.rows) return;
+    // Only an older bomb on the same spot, later in the chain, can answer a
+    // later lookup there; then the next flame on the cell looks again.
+    const Bomb* older = bomb->cellNext;
+    while (older != nullptr && (older->x != bomb->x || older->y != bomb->y)) older = older->cellNext;
+    if (older != nullptr) Blasts.cells[static_cast<size_t>(cy * Blasts.cols + cx)] &= ~BombSet;
+}
+
+void EndBlasts() {
+    if (!Blasts.active) return;
+    Blasts.active = false;
+    // Oldest first, so that the newest flame ends at the head of the list.
+    for (size_t i = 0; i < Blasts.laid.size(); ++i) {
+        const uint32_t laid = Blasts.laid[i];
+        const int32_t index = static_cast<int32_t>(laid >> 3);
+        if ((Blasts.cells[static_cast<size_t>(index)] & NewestFlame) != i + 1) continue;
+        Flame* flame = SpawnGrantedFlame();
+        if (flame == nullptr) continue;
+        flame->x = 16 * (index % Blasts.cols) + 8;
+        flame->y = 16 * (index / Blasts.cols) + 8;
+        flame->shapeBase = static_cast<int32_t>(laid & 7) * 4;
+    }
+    Blasts.laid.clear();
+    KillPlayersUnderBlastedCells();
+    for (int32_t index : Blasts.reached) Blasts.cells[static_cast<size_t>(index)] = 0;
+    Blasts.reached.clear();
+}
 
 void ExplodeBomb(Bomb* bomb) {
     int32_t cx = bomb->x / 16;
@@ -58,9 +205,9 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
     int32_t px = 16 * cx + 8;
     int32_t py = 16 * cy + 8;
     if (px < 0 || py < 0 || px > Arena.right || py > Arena.bottom) return false;
+    if (Blasts.active) return LayFlameInPass(cx, cy, px, py, shape);
 
     Flame* older = FindFlameAt(px, py);
-    const bool killedHere = older != nullptr && CurrentBombPass != 0 && older->killedIn == CurrentBombPass;
     if (older != nullptr && !older->expired) older->expired = true;
 
     Wall* wall = FindWallAt(px, py);
@@ -80,10 +227,9 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
         flame->x = px;
         flame->y = py;
         flame->shapeBase = shape * 4;
-        flame->killedIn = CurrentBombPass;
     }
 
-    if (!killedHere) KillPlayersUnder(px, py);
+    KillPlayersUnder(px, py);
 
     Bomb* bomb = FindBombAt(px, py);
     if (bomb != nullptr) bomb->explodeAt = World.SimTime;

@@ -138,8 +138,7 @@ void PlayerPass() {
 }
 
 void BombPass() {
-    static uint64_t bombPasses = 0;
-    CurrentBombPass = ++bombPasses;
+    BeginBlasts();
     Bomb* previous = nullptr;
     Bomb* b = World.bombs;
     while (b != nullptr) {
@@ -147,6 +146,7 @@ void BombPass() {
             ExplodeBomb(b);
             Bomb* successor = b->next;
             LinkTo(World.bombs, previous) = successor;
+            ClearBlastedBomb(b);
             UnfileRecord(b);
             delete b;
             b = successor;
@@ -160,7 +160,7 @@ void BombPass() {
         previous = b;
         b = b->next;
     }
-    CurrentBombPass = 0;
+    EndBlasts();
 }
 
 void FlamePass() {

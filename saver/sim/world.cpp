@@ -118,6 +118,7 @@ int32_t SpawnCoordinate(int32_t low, int32_t extent) {
 // of the list from its head would find first, as the chain runs newest first.
 template <typename Record>
 Record* FindRecordAt(Record* head, RecordBuckets<Record>& buckets, int32_t x, int32_t y) {
+    if (head == nullptr) return nullptr;
     FileNewRecords(head, buckets);
     int32_t sx = SnapToCell(x);
     int32_t sy = SnapToCell(y);
@@ -192,7 +193,12 @@ Bomb* SpawnBomb() {
 }
 
 Flame* SpawnFlame() {
-    Flame* f = AllocateRecord<Flame>(RecordKind::Flame);
+    if (RecordAllocationGate != nullptr && !RecordAllocationGate(RecordKind::Flame)) return nullptr;
+    return SpawnGrantedFlame();
+}
+
+Flame* SpawnGrantedFlame() {
+    Flame* f = new (std::nothrow) Flame();
     if (f == nullptr) return nullptr;
     f->x = 0;
     f->y = 0;
@@ -201,7 +207,6 @@ Flame* SpawnFlame() {
     f->step = 0;
     f->stepTimer = 0;
     f->expired = false;
-    f->killedIn = 0;
     f->next = World.flames;
     World.flames = f;
     MarkSpawned(f, WorldIndex.flames);

@@ -47,7 +47,6 @@ struct Flame {
     int32_t step;       // fading step 0 .. 3
     int32_t stepTimer;
     bool expired;
-    uint64_t killedIn;  // the bomb pass whose kill test covered its square; 0 none
     // Kept by the spatial index (sim/spatial_index.h).
     Flame* cellNext;
     Flame** cellLink;  // the link that points here; none while unfiled
@@ -113,6 +112,8 @@ void RebaseSimTime();
 Player* SpawnPlayer(int32_t skin);
 Bomb* SpawnBomb();
 Flame* SpawnFlame();
+// A flame whose record the allocation gate has already granted.
+Flame* SpawnGrantedFlame();
 Wall* SpawnWall();
 
 Bomb* FindBombAt(int32_t x, int32_t y);
@@ -124,10 +125,16 @@ bool IsCellEmpty(int32_t x, int32_t y);
 void ResetWorld();
 void SimulateTick();
 void ExplodeBomb(Bomb* bomb);
-// While the bomb pass of SimulateTick runs, no player moves, is born or
-// recovers, so a flame on a cell whose kill test already ran in the same pass
-// kills nobody and skips the test. The bomb passes are numbered here; zero
-// outside them.
-extern uint64_t CurrentBombPass;
 bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape);
+// The bomb pass of SimulateTick runs between BeginBlasts and EndBlasts. In
+// between no player moves, is born or recovers, no record is created, only
+// exploded bombs are removed (each reported to ClearBlastedBomb as it is
+// unlinked) and only PlaceFlame reads the flames. So the first flame on a
+// cell settles its wall, its kill test and its bomb for the pass, and the
+// flames are kept aside until EndBlasts makes records of those not superseded
+// within the pass, in the order they were laid; the list then holds what
+// laying each flame as a record would leave after the flame pass.
+void BeginBlasts();
+void ClearBlastedBomb(const Bomb* bomb);
+void EndBlasts();
 void ResolveEncounters(Player* p);

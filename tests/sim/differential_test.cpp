@@ -202,6 +202,13 @@ TEST_F(DifferentialTest, IndexedEngineMatchesThePlainRulesTickByTick) {
              Settings.BombSpawn = Settings.WallSpawn = 100;
          },
          0, 0},
+        {"arena far from the origin, beyond the bomb pass's cell table", {17000, 17000, 17400, 17300}, 121, 2,
+         1500,
+         [] {
+             Settings.StartPlayers = 60;
+             Settings.BombSpawn = Settings.WallSpawn = 100;
+         },
+         0, 0},
         {"arena too small to walk in", {0, 0, 40, 40}, 111, 1, 600,
          [] {
              Settings.StartPlayers = 8;

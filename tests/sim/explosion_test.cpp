@@ -2,6 +2,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -138,6 +139,24 @@ TEST_F(ExplosionTest, TwoFlamesOnOneCellInOneTickLeaveTheLaterOne) {
     EXPECT_EQ(shapes[Cell(11, 10)], EndRight);
     for (Flame* f : ListOf(World.flames)) EXPECT_FALSE(f->expired);
     EXPECT_EQ(ListOf(World.flames).size(), 8u);
+}
+
+// Two bombs on one cell: the first blast over the cell finds the newer one,
+// and once that one has gone off and been removed, a later blast in the same
+// pass finds the older one.
+TEST_F(ExplosionTest, BlastOverACellWhoseBombWentOffSetsOffTheOlderBombThere) {
+    Settings.DoRestart = 0;
+    const int32_t T = World.SimTime + 1;
+    Bomb* last = AddBomb(11, 10, 1);  // explodes after the other two in the pass
+    last->explodeAt = T;
+    Bomb* older = AddBomb(10, 10, 1);
+    older->explodeAt = T + 100;
+    AddBomb(10, 10, 1)->explodeAt = T;
+    SimulateTick();
+    ASSERT_EQ(ListOf(World.bombs), std::vector<Bomb*>{older});
+    EXPECT_EQ(older->explodeAt, T);
+    SimulateTick();
+    EXPECT_EQ(World.bombs, nullptr);
 }
 
 // A flame stays on its cell for some ticks; a blast over the cell in a later
