@@ -72,8 +72,6 @@ void UnfileRecord(Record* r) {
     r->cellLink = nullptr;
 }
 
-// After the rules changed a player's position.
-void RefilePlayer(Player* p);
 
 inline int32_t IndexColumn(int64_t x) {
     int64_t column = (x - WorldIndex.originX) >> WorldIndex.shift;
@@ -85,6 +83,17 @@ inline int32_t IndexRow(int64_t y) {
     int64_t row = (y - WorldIndex.originY) >> WorldIndex.shift;
     if (row < 0) return 0;
     return row >= WorldIndex.rows ? WorldIndex.rows - 1 : static_cast<int32_t>(row);
+}
+
+// Moves a filed player whose position left its bucket into the bucket where
+// it now lies.
+void MovePlayerToItsBucket(Player* p);
+
+// After the rules changed a player's position. Inline: the player pass calls
+// it on every step, and a step mostly stays in its bucket.
+inline void RefilePlayer(Player* p) {
+    if (p->cellLink == nullptr) return;  // filed where it lies by the next lookup
+    if (IndexRow(p->y) * WorldIndex.cols + IndexColumn(p->x) != p->cell) MovePlayerToItsBucket(p);
 }
 
 // Calls visit(record) for every filed record whose centre may lie within

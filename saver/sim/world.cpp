@@ -145,9 +145,7 @@ void FileNewBombs() { FileNewRecords(World.bombs, WorldIndex.bombs); }
 void FileNewFlames() { FileNewRecords(World.flames, WorldIndex.flames); }
 void FileNewWalls() { FileNewRecords(World.walls, WorldIndex.walls); }
 
-void RefilePlayer(Player* p) {
-    if (p->cellLink == nullptr) return;  // filed where it lies by the next lookup
-    if (IndexRow(p->y) * WorldIndex.cols + IndexColumn(p->x) == p->cell) return;
+void MovePlayerToItsBucket(Player* p) {
     UnfileRecord(p);
     FileRecord(p, WorldIndex.players);
 }
