@@ -142,10 +142,8 @@ struct PassPairs {
     std::vector<Player*> records;        // per rank: the record
     std::vector<int32_t> cellAtRank;     // per rank: the bucket of a walking player, -1 for a dying one
     std::vector<uint32_t> found;         // the pairs, as the sweep found them
-    std::vector<int32_t> laterStart;     // per rank: its first pair as the later one
-    std::vector<uint32_t> byLater;       // the pairs by the later rank
     std::vector<int32_t> runStart;       // per rank: its first pair, and one past the last
-    std::vector<PicturePlayer> runs;     // the later player of each pair, by the earlier rank, then the later
+    std::vector<PicturePlayer> runs;     // the later player of each pair, by the earlier rank
 };
 PassPairs Pass;
 
@@ -171,40 +169,81 @@ void Meet(Player* p, const Partner& q) {
     }
 }
 
-// The pass's runs come in list order already.
+// Puts later players into list order: a handful at most.
+void SortByRank(PicturePlayer* first, PicturePlayer* last) {
+    for (PicturePlayer* i = first + 1; i < last; ++i) {
+        const PicturePlayer q = *i;
+        PicturePlayer* k = i;
+        for (; k > first && (k[-1].skinAndRank & 0xFFFF) > (q.skinAndRank & 0xFFFF); --k) *k = k[-1];
+        *k = q;
+    }
+}
+
+// 1 when a player who cannot breed draws at a meeting with q: their squares
+// overlap (see MeetPartnersInPass) and their skins differ.
+uint32_t DrawsAtMeeting(const PicturePlayer& q, uint32_t px, uint32_t py, uint32_t skin) {
+    return (static_cast<uint32_t>(q.x) - px <= 37) & (static_cast<uint32_t>(q.y) - py <= 37) &
+           ((q.skinAndRank >> 16) != skin);
+}
+
+// The bombs of the draws in drops (bit k: the k-th draw of the run), at the
+// meetings they belong to: the k-th drawing meeting in list order. Kept out
+// of line: hardly one run in twenty drops a bomb.
+[[gnu::noinline]] void DropBombsOfDraws(Player* p, const PicturePlayer* run, const PicturePlayer* end,
+                                        uint32_t drops) {
+    const uint32_t px = static_cast<uint32_t>(p->x) - 18;
+    const uint32_t py = static_cast<uint32_t>(p->y) - 18;
+    const uint32_t skin = static_cast<uint32_t>(p->skin);
+    PicturePlayer met[32];
+    uint32_t count = 0;
+    for (const PicturePlayer* q = run; q < end; ++q) {
+        if (DrawsAtMeeting(*q, px, py, skin)) met[count++] = *q;
+    }
+    SortByRank(met, met + count);
+    for (uint32_t k = 0; k < count; ++k) {
+        if (drops >> k & 1) DropBombBetween(p, met[k]);
+    }
+}
+
+// A run holds the later players of a player's pairs in the order the sweep
+// found them.
 void MeetPartnersInPass(Player* p) {
     const size_t rank = static_cast<size_t>(p->passRank);
-    const PicturePlayer* q = Pass.runs.data() + Pass.runStart[rank];
-    const PicturePlayer* end = Pass.runs.data() + Pass.runStart[rank + 1];
+    PicturePlayer* run = Pass.runs.data() + Pass.runStart[rank];
+    PicturePlayer* end = Pass.runs.data() + Pass.runStart[rank + 1];
     // A square of side 23 centred on p meets one of side 16 centred on q
     // when q.x - p.x lies in -18 .. 19, and likewise q.y - p.y. Positions lie
     // within the arena, so the differences cannot wrap.
     const uint32_t px = static_cast<uint32_t>(p->x) - 18;
     const uint32_t py = static_cast<uint32_t>(p->y) - 18;
     const uint32_t skin = static_cast<uint32_t>(p->skin);
-    if (!MayBreed(p)) {
+    if (!MayBreed(p) && end - run <= 32) {
         // Then only the meetings with other skins draw, one draw each, and
-        // hardly one in a hundred drops a bomb: the draws are taken without
-        // branches, which could not foresee which neighbour overlaps or
-        // shares the skin.
+        // hardly one draw in a hundred drops a bomb; a drop draws nothing.
+        // So the run is drawn for in its own order, without branches, which
+        // could not foresee which neighbour overlaps or shares the skin, and
+        // only a draw that drops a bomb needs to know its meeting: the k-th
+        // draw is the k-th drawing meeting in list order.
         const int32_t bombSpawn = Settings.BombSpawn;
         uint32_t state = GameRandom.state;
-        for (; q < end; ++q) {
-            const uint32_t draws = (static_cast<uint32_t>(q->x) - px <= 37) &
-                                   (static_cast<uint32_t>(q->y) - py <= 37) & ((q->skinAndRank >> 16) != skin);
+        uint32_t drops = 0;  // bit k: the k-th draw drops a bomb
+        uint32_t drawn = 0;
+        for (const PicturePlayer* q = run; q < end; ++q) {
+            const uint32_t draws = DrawsAtMeeting(*q, px, py, skin);
             const uint32_t next = GameRandomGenerator::StateAfter(state);
             // A mask, as a compiler would turn a choice back into a branch.
             const uint32_t taken = 0u - draws;
             state = (next & taken) | (state & ~taken);
-            if (draws & static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % 1000 < bombSpawn)) {
-                GameRandom.state = state;
-                DropBombBetween(p, *q);
-            }
+            if (draws & static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % 1000 < bombSpawn))
+                drops |= 1u << drawn;
+            drawn += draws;
         }
         GameRandom.state = state;
+        if (drops != 0) DropBombsOfDraws(p, run, end, drops);
         return;
     }
-    for (; q < end; ++q) {
+    SortByRank(run, end);
+    for (const PicturePlayer* q = run; q < end; ++q) {
         if ((static_cast<uint32_t>(q->x) - px > 37) | (static_cast<uint32_t>(q->y) - py > 37)) continue;
         if ((q->skinAndRank >> 16) == skin) {
             TryBreeding(p, Pass.records[q->skinAndRank & 0xFFFF]);
@@ -288,26 +327,20 @@ void FindPassPairs() {
     found.resize(foundCount);
 }
 
-// The pairs into runs by the earlier rank, each in list order: a counting
-// sort by the later rank, then a stable one by the earlier rank.
+// The pairs into runs by the earlier rank: a counting sort. Each run gets
+// the later player's place, read front to back by the pass.
 void SortPassPairs(size_t ranks) {
     std::vector<uint32_t>& found = Pass.found;
-    std::vector<int32_t>& laterStart = Pass.laterStart;
     std::vector<int32_t>& runStart = Pass.runStart;
-    laterStart.assign(ranks + 2, 0);
     runStart.assign(ranks + 2, 0);
     for (uint32_t& pair : found) {
         const uint32_t earlier = std::min(pair >> 16, pair & 0xFFFF);
         pair = earlier << 16 | ((pair >> 16) ^ (pair & 0xFFFF) ^ earlier);
-        laterStart[(pair & 0xFFFF) + 2] += 1;
         runStart[(pair >> 16) + 2] += 1;
     }
-    CountsToStarts(laterStart);
     CountsToStarts(runStart);
-    Pass.byLater.resize(found.size());
-    for (uint32_t pair : found) Pass.byLater[static_cast<size_t>(laterStart[(pair & 0xFFFF) + 1]++)] = pair;
     Pass.runs.resize(found.size());
-    for (uint32_t pair : Pass.byLater) {
+    for (uint32_t pair : found) {
         const uint32_t later = pair & 0xFFFF;
         const PartnerPlace& q = Pass.atRank[later];
         Pass.runs[static_cast<size_t>(runStart[(pair >> 16) + 1]++)] =
