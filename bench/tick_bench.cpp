@@ -3,13 +3,14 @@
 // run: each starts from one saved world and runs the same number of ticks.
 // Two stretches of each run: "walking", ticks 101 on, where the players walk
 // and meet and drop bombs, and "blasts", ticks 151 on, where the first bombs
-// go off and set off the others. Prints the cost of a tick of each engine and
-// their ratio.
+// go off and set off the others. Prints the cost of a tick of each engine,
+// their ratio and the slowest tick of the indexed engine.
 //
 //   zorbek_tick_bench [Google Benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -171,11 +172,21 @@ void TickBenchmark(benchmark::State& state, int32_t players, int after) {
     UseSettings(players);
     Restore<Engine>(saved);
     int64_t alive = 0;
+    // Microseconds: one tick of a stretch can lay most of its flames. The
+    // first tick after the restore, which also sizes the engine's buffers and
+    // meets cold caches, is left out.
+    double slowest = 0;
+    bool first = true;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         Engine::Tick();
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        if (!first) slowest = std::max(slowest, took.count());
+        first = false;
         alive += Engine::World().TotalAlive;
     }
     state.counters["players"] = static_cast<double>(alive) / static_cast<double>(state.iterations());
+    state.counters["slowest_us"] = slowest;
     Settings.StartPlayers = 0;
     Engine::Reset();
 }
@@ -191,7 +202,8 @@ std::string Suffix(const Population& population) {
     return "/iterations:" + std::to_string(population.ticks) + "/real_time";
 }
 
-// The console table, then each population's two costs and their ratio.
+// The console table, then each population's two costs, their ratio and the
+// indexed engine's slowest tick.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -202,19 +214,21 @@ public:
                                   benchmark::GetTimeUnitMultiplier(run.time_unit) *
                                   benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond);
             costs_[run.benchmark_name()] = microseconds;
+            auto slowest = run.counters.find("slowest_us");
+            if (slowest != run.counters.end()) slowest_[run.benchmark_name()] = slowest->second;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%8s %8s %16s %18s %8s\n", "players", "stretch", "indexed us/tick", "reference us/tick",
-                    "ratio");
+        std::printf("\n%8s %8s %16s %18s %8s %22s\n", "players", "stretch", "indexed us/tick", "reference us/tick",
+                    "ratio", "indexed slowest tick us");
         for (const Population& population : Populations) {
             for (const Stretch& stretch : Stretches) {
                 auto indexed = costs_.find(Name<IndexedEngine>(population, stretch) + Suffix(population));
                 auto model = costs_.find(Name<ReferenceEngine>(population, stretch) + Suffix(population));
                 if (indexed == costs_.end() || model == costs_.end()) continue;
-                std::printf("%8d %8s %16.1f %18.1f %8.1f\n", population.players, stretch.name, indexed->second,
-                            model->second, model->second / indexed->second);
+                std::printf("%8d %8s %16.1f %18.1f %8.1f %22.1f\n", population.players, stretch.name, indexed->second,
+                            model->second, model->second / indexed->second, slowest_[indexed->first]);
             }
         }
         std::fflush(stdout);
@@ -222,6 +236,7 @@ public:
 
 private:
     std::map<std::string, double> costs_;
+    std::map<std::string, double> slowest_;
 };
 
 template <typename Engine>
