@@ -45,9 +45,9 @@ int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCoun
 
 namespace {
 
-// Whether a meeting with a player of p's skin may breed. Meetings that
-// cannot breed draw nothing, and none of them changes what this reads; a
-// bomb drop does not either.
+// Whether p may breed at a meeting with a player of its skin. While it
+// cannot, those meetings draw nothing, and neither they nor bomb drops change
+// what this reads: it holds for the rest of p's turn.
 bool MayBreed(const Player* p) {
     return Settings.PlayerSpawn != 0 && World.TotalAlive < Settings.MaxPlayers &&
            World.AliveBySkin[p->skin] < Settings.SkinPlayers && p->fertileAt <= World.SimTime;
@@ -106,16 +106,17 @@ std::vector<Partner> Partners;
 
 // The player pass meets each walking player with the later players of the
 // list, and those have not taken their turn yet: they stand where they stood
-// at the start of the pass, nobody dies during it, and the players born during
-// it come before every player of the pass. So the pairs that can meet during
+// at the start of the pass, no walking player starts dying during it, and the
+// players born during it come before every player of the pass. So the pairs that can meet during
 // the pass are found before it, in one sweep over a picture of the walking
 // players packed bucket by bucket, row by row, where the buckets of a row
 // that a meeting reaches lie side by side. At its turn a player has taken at
 // most one step of one pixel per axis, so a pair within MeetingReach on both
 // axes at the start may meet. The pairs are kept in runs by the earlier
-// player's place in the list, each in list order, which the pass reads front
-// to back. Everything the sweep and the pass read is packed small, so that it
-// stays in the processor's caches while the pass walks the records.
+// player's place in the list, which the pass reads front to back, taking the
+// meetings of a run in list order. Everything the sweep and the pass read is
+// packed small, so that it stays in the processor's caches while the pass
+// walks the records.
 constexpr int32_t MeetingReach = 20;  // 19 towards a later player, plus a step
 constexpr int32_t PlayerSize = 23;
 // A pair is the earlier rank << 16 | the later rank; a longer list meets
