@@ -36,23 +36,28 @@ using BlastCell = uint32_t;
 constexpr BlastCell Reached = 1u << 31;  // the flames from before the pass are expired
 constexpr BlastCell WallHit = 1u << 30;  // a wall stands on the cell and ends every arm there
 constexpr BlastCell BombSet = 1u << 29;  // the newest bomb on the cell, if any, has explodeAt = SimTime
-// 1 + the index in laid of the cell's flame; 0 none. A pass lays at most
-// 25 flames per cell (a bomb per cell, arms of up to 6 cells), far fewer than
-// this holds for CellLimit cells.
-constexpr BlastCell NewestFlame = BombSet - 1;
+constexpr int ShapeShift = 26;
+constexpr BlastCell ShapeBits = 7u << ShapeShift;  // the shape of the cell's newest flame
+// The place of the cell's newest flame among the granted flames of the
+// pass, from 1; 0 none. A pass lays at most 25 flames per cell (a bomb per
+// cell, arms of up to 6 cells), far fewer than this holds for CellLimit cells.
+constexpr BlastCell NewestFlame = (1u << ShapeShift) - 1;
 
 // A bomb pass lays some 100,000 flames when 10,000 figures fill the arena
 // with bombs, a dozen on each cell, every one but the last on a cell
 // superseded within the pass. So the pass settles each cell by its first
-// flame (walls, kill test, bomb) and logs the flames; only the last flame of
-// each cell becomes a record, at the end of the pass. Arenas with more cells
-// than CellLimit lay each flame as outside a pass.
+// flame (walls, kill test, bomb) and keeps only the place and shape of the
+// cell's newest flame; those become records at the end of the pass, in the
+// order they were laid. Arenas with more cells than CellLimit lay each
+// flame as outside a pass.
 struct BlastState {
     bool active;
     int32_t cols, rows;
     std::vector<BlastCell> cells;  // row by row
-    std::vector<uint32_t> laid;    // the flames in the order laid: cell index * 8 + shape
+    uint32_t granted;              // flames of the pass granted a record so far
     std::vector<int32_t> reached;  // the cells in cells that are not zero
+    // The cells' newest flames as place << 32 | cell index, sorted by place.
+    std::vector<uint64_t> newest, sorting;
 };
 BlastState Blasts;
 constexpr int64_t CellLimit = int64_t(1) << 20;
@@ -61,6 +66,21 @@ constexpr int64_t CellLimit = int64_t(1) << 20;
 int64_t CellsUpTo(int32_t last) { return last >= 8 ? (int64_t(last) - 8) / 16 + 1 : 0; }
 
 bool Blasted(BlastCell cell) { return (cell & (Reached | WallHit)) == Reached; }
+
+// Blasts.newest in the order the flames were laid: a radix sort on the
+// places, which are below 2^26, eight bits at a time.
+void SortNewestFlames() {
+    std::vector<uint64_t>& keys = Blasts.newest;
+    std::vector<uint64_t>& spare = Blasts.sorting;
+    spare.resize(keys.size());
+    for (int shift = 32; shift < 32 + ShapeShift && (uint64_t(Blasts.granted) >> (shift - 32)) != 0; shift += 8) {
+        size_t starts[257] = {};
+        for (uint64_t key : keys) starts[((key >> shift) & 255) + 1] += 1;
+        for (int digit = 0; digit < 256; ++digit) starts[digit + 1] += starts[digit];
+        for (uint64_t key : keys) spare[starts[(key >> shift) & 255]++] = key;
+        keys.swap(spare);
+    }
+}
 
 // The kill tests of the cells the pass's flames reached. A cell's test reads
 // the players of nine buckets, each a cache miss on a crowded arena; when the
@@ -119,11 +139,9 @@ bool LayFlameInPass(int32_t cx, int32_t cy, int32_t px, int32_t py, int32_t shap
 
     // The new flame supersedes the cell's earlier flame of the pass, also
     // when the allocation gate refuses its record.
-    cell &= ~NewestFlame;
-    if (RecordAllocationGate == nullptr || RecordAllocationGate(RecordKind::Flame)) {
-        Blasts.laid.push_back(static_cast<uint32_t>(index) << 3 | static_cast<uint32_t>(shape));
-        cell |= static_cast<BlastCell>(Blasts.laid.size());
-    }
+    cell &= ~(ShapeBits | NewestFlame);
+    if (RecordAllocationGate == nullptr || RecordAllocationGate(RecordKind::Flame))
+        cell |= static_cast<BlastCell>(shape) << ShapeShift | ++Blasts.granted;
     if ((cell & BombSet) == 0) {
         cell |= BombSet;
         Bomb* bomb = FindBombAt(px, py);
@@ -159,18 +177,20 @@ void ClearBlastedBomb(const Bomb* bomb) {
 void EndBlasts() {
     if (!Blasts.active) return;
     Blasts.active = false;
-    // Oldest first, so that the newest flame ends at the head of the list.
-    for (size_t i = 0; i < Blasts.laid.size(); ++i) {
-        const uint32_t laid = Blasts.laid[i];
-        const int32_t index = static_cast<int32_t>(laid >> 3);
-        if ((Blasts.cells[static_cast<size_t>(index)] & NewestFlame) != i + 1) continue;
-        Flame* flame = SpawnGrantedFlame();
-        if (flame == nullptr) continue;
-        flame->x = 16 * (index % Blasts.cols) + 8;
-        flame->y = 16 * (index / Blasts.cols) + 8;
-        flame->shapeBase = static_cast<int32_t>(laid & 7) * 4;
+    for (int32_t index : Blasts.reached) {
+        const BlastCell place = Blasts.cells[static_cast<size_t>(index)] & NewestFlame;
+        if (place != 0) Blasts.newest.push_back(uint64_t(place) << 32 | static_cast<uint32_t>(index));
     }
-    Blasts.laid.clear();
+    SortNewestFlames();
+    // Oldest first, so that the newest flame ends at the head of the list.
+    for (uint64_t key : Blasts.newest) {
+        const int32_t index = static_cast<int32_t>(key & 0xffffffffu);
+        const BlastCell cell = Blasts.cells[static_cast<size_t>(index)];
+        SpawnGrantedFlameAt(16 * (index % Blasts.cols) + 8, 16 * (index / Blasts.cols) + 8,
+                            static_cast<int32_t>((cell & ShapeBits) >> ShapeShift) * 4);
+    }
+    Blasts.newest.clear();
+    Blasts.granted = 0;
     KillPlayersUnderBlastedCells();
     for (int32_t index : Blasts.reached) Blasts.cells[static_cast<size_t>(index)] = 0;
     Blasts.reached.clear();

@@ -99,7 +99,7 @@ void RemoveDeadPlayer(Player* p) {
     int32_t x = p->x;
     int32_t y = p->y;
     UnfileRecord(p);
-    delete p;
+    FreeRecord(p);
     World.TotalAlive -= 1;
     LeaveWallCluster(x, y);
 }
@@ -148,7 +148,7 @@ void BombPass() {
             LinkTo(World.bombs, previous) = successor;
             ClearBlastedBomb(b);
             UnfileRecord(b);
-            delete b;
+            FreeRecord(b);
             b = successor;
             continue;
         }
@@ -183,7 +183,7 @@ void FlamePass() {
             Flame* successor = f->next;
             LinkTo(World.flames, previous) = successor;
             UnfileRecord(f);
-            delete f;
+            FreeRecord(f);
             f = successor;
             continue;
         }
@@ -203,7 +203,7 @@ void WallPass() {
                     Wall* successor = w->next;
                     LinkTo(World.walls, previous) = successor;
                     UnfileRecord(w);
-                    delete w;
+                    FreeRecord(w);
                     w = successor;
                     continue;
                 }

@@ -2,6 +2,8 @@
 #include "sim/world.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <new>
 #include <type_traits>
 
@@ -99,10 +101,48 @@ void ClearBuckets(RecordBuckets<Record>& buckets) {
     buckets.unfiled = 0;
 }
 
+// Records of one kind come from blocks of their own, and a freed record is
+// kept for the next spawn of its kind: the passes walk the lists record by
+// record, and records packed together cost far fewer cache misses than
+// records scattered over the heap among the others; a blast also frees and
+// makes thousands of flames in one tick. The blocks live as long as the
+// process, so memory stays at the peak the World reached.
+template <typename Record>
+struct RecordPool {
+    Record* spare = nullptr;  // freed records, linked through next
+    std::vector<std::unique_ptr<Record[]>> blocks;
+    size_t unused = 0;  // records of the last block never handed out
+};
+constexpr size_t PoolBlockRecords = 1024;
+
+template <typename Record>
+RecordPool<Record> Pool;
+
+// A record with every field zero, or none when the heap is exhausted.
+template <typename Record>
+Record* TakeFromPool() {
+    RecordPool<Record>& pool = Pool<Record>;
+    Record* r = pool.spare;
+    if (r != nullptr) {
+        pool.spare = r->next;
+    } else {
+        if (pool.unused == 0) {
+            Record* block = new (std::nothrow) Record[PoolBlockRecords];
+            if (block == nullptr) return nullptr;
+            pool.blocks.emplace_back(block);
+            pool.unused = PoolBlockRecords;
+        }
+        r = &pool.blocks.back()[PoolBlockRecords - pool.unused];
+        pool.unused -= 1;
+    }
+    *r = Record();
+    return r;
+}
+
 template <typename Record>
 Record* AllocateRecord(RecordKind kind) {
     if (RecordAllocationGate != nullptr && !RecordAllocationGate(kind)) return nullptr;
-    return new (std::nothrow) Record();
+    return TakeFromPool<Record>();
 }
 
 // One spawn coordinate along an axis of the given extent. The draw is always
@@ -133,12 +173,23 @@ template <typename Record>
 void FreeList(Record*& head) {
     while (head != nullptr) {
         Record* next = head->next;
-        delete head;
+        FreeRecord(head);
         head = next;
     }
 }
 
 }  // namespace
+
+template <typename Record>
+void FreeRecord(Record* r) {
+    RecordPool<Record>& pool = Pool<Record>;
+    r->next = pool.spare;
+    pool.spare = r;
+}
+template void FreeRecord(Player* r);
+template void FreeRecord(Bomb* r);
+template void FreeRecord(Flame* r);
+template void FreeRecord(Wall* r);
 
 void FileNewPlayers() { FileNewRecords(World.players, WorldIndex.players); }
 void FileNewBombs() { FileNewRecords(World.bombs, WorldIndex.bombs); }
@@ -190,13 +241,10 @@ Bomb* SpawnBomb() {
     return b;
 }
 
-Flame* SpawnFlame() {
-    if (RecordAllocationGate != nullptr && !RecordAllocationGate(RecordKind::Flame)) return nullptr;
-    return SpawnGrantedFlame();
-}
+namespace {
 
-Flame* SpawnGrantedFlame() {
-    Flame* f = new (std::nothrow) Flame();
+Flame* NewFlameRecord() {
+    Flame* f = TakeFromPool<Flame>();
     if (f == nullptr) return nullptr;
     f->x = 0;
     f->y = 0;
@@ -207,7 +255,27 @@ Flame* SpawnGrantedFlame() {
     f->expired = false;
     f->next = World.flames;
     World.flames = f;
-    MarkSpawned(f, WorldIndex.flames);
+    return f;
+}
+
+}  // namespace
+
+Flame* SpawnFlame() {
+    if (RecordAllocationGate != nullptr && !RecordAllocationGate(RecordKind::Flame)) return nullptr;
+    Flame* f = NewFlameRecord();
+    if (f != nullptr) MarkSpawned(f, WorldIndex.flames);
+    return f;
+}
+
+Flame* SpawnGrantedFlameAt(int32_t x, int32_t y, int32_t shapeBase) {
+    // Filing stops at the first filed record, so the unfiled ones go first.
+    FileNewFlames();
+    Flame* f = NewFlameRecord();
+    if (f == nullptr) return nullptr;
+    f->x = x;
+    f->y = y;
+    f->shapeBase = shapeBase;
+    FileRecord(f, WorldIndex.flames);
     return f;
 }
 

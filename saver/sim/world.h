@@ -112,9 +112,14 @@ void RebaseSimTime();
 Player* SpawnPlayer(int32_t skin);
 Bomb* SpawnBomb();
 Flame* SpawnFlame();
-// A flame whose record the allocation gate has already granted.
-Flame* SpawnGrantedFlame();
+// A flame on a cell centre whose record the allocation gate has already
+// granted, filed in the flame index at once.
+Flame* SpawnGrantedFlameAt(int32_t x, int32_t y, int32_t shapeBase);
 Wall* SpawnWall();
+
+// Gives a record that has left its list back for later spawns of its kind.
+template <typename Record>
+void FreeRecord(Record* r);
 
 Bomb* FindBombAt(int32_t x, int32_t y);
 Wall* FindWallAt(int32_t x, int32_t y);
