@@ -68,16 +68,19 @@ int64_t CellsUpTo(int32_t last) { return last >= 8 ? (int64_t(last) - 8) / 16 + 
 bool Blasted(BlastCell cell) { return (cell & (Reached | WallHit)) == Reached; }
 
 // Blasts.newest in the order the flames were laid: a radix sort on the
-// places, which are below 2^26, eight bits at a time.
+// places, which are below 2^26, eleven bits at a time (two rounds for the
+// 100,000 flames of a crowded pass).
 void SortNewestFlames() {
+    constexpr int DigitBits = 11;
+    constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
     std::vector<uint64_t>& keys = Blasts.newest;
     std::vector<uint64_t>& spare = Blasts.sorting;
     spare.resize(keys.size());
-    for (int shift = 32; shift < 32 + ShapeShift && (uint64_t(Blasts.granted) >> (shift - 32)) != 0; shift += 8) {
-        size_t starts[257] = {};
-        for (uint64_t key : keys) starts[((key >> shift) & 255) + 1] += 1;
-        for (int digit = 0; digit < 256; ++digit) starts[digit + 1] += starts[digit];
-        for (uint64_t key : keys) spare[starts[(key >> shift) & 255]++] = key;
+    for (int shift = 0; (uint64_t(Blasts.granted) >> shift) != 0; shift += DigitBits) {
+        uint32_t starts[(1u << DigitBits) + 1] = {};
+        for (uint64_t key : keys) starts[((key >> (32 + shift)) & DigitMask) + 1] += 1;
+        for (uint64_t digit = 0; digit < DigitMask + 1; ++digit) starts[digit + 1] += starts[digit];
+        for (uint64_t key : keys) spare[starts[(key >> (32 + shift)) & DigitMask]++] = key;
         keys.swap(spare);
     }
 }
@@ -114,14 +117,35 @@ void KillPlayersUnderBlastedCells() {
     }
 }
 
+// The first flame of the pass on a cell, or one on a cell whose bomb must be
+// looked up again: the cell's lookups, then the flame as on a settled cell.
+bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell, int32_t shape);
+
 // The flame laid in a bomb pass: every effect PlaceFlame has, in the same
-// order, with the lookups that cannot change the outcome left out.
-bool LayFlameInPass(int32_t cx, int32_t cy, int32_t px, int32_t py, int32_t shape) {
-    const int32_t index = cy * Blasts.cols + cx;
-    BlastCell& cell = Blasts.cells[static_cast<size_t>(index)];
+// order, with the lookups that cannot change the outcome left out. The cell
+// lies inside the Arena exactly when it lies in the table.
+inline bool LayFlameInPass(int32_t cx, int32_t cy, int32_t shape) {
+    if (static_cast<uint32_t>(cx) >= static_cast<uint32_t>(Blasts.cols) ||
+        static_cast<uint32_t>(cy) >= static_cast<uint32_t>(Blasts.rows))
+        return false;
+    BlastCell& cell = Blasts.cells[static_cast<size_t>(cy) * static_cast<size_t>(Blasts.cols) + cx];
+    const BlastCell settled = cell & (Reached | WallHit | BombSet);
+    if (settled == (Reached | WallHit)) return false;  // crumbling since the first flame
+    if (settled != (Reached | BombSet)) return SettleCell(cx, cy, cell, shape);
+    // The new flame supersedes the cell's earlier flame of the pass, also
+    // when the allocation gate refuses its record.
+    cell = settled;
+    if (RecordAllocationGate == nullptr || RecordAllocationGate(RecordKind::Flame))
+        cell |= static_cast<BlastCell>(shape) << ShapeShift | ++Blasts.granted;
+    return true;
+}
+
+bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell, int32_t shape) {
+    const int32_t px = 16 * cx + 8;
+    const int32_t py = 16 * cy + 8;
     if (cell == 0) {
         cell = Reached;
-        Blasts.reached.push_back(index);
+        Blasts.reached.push_back(cy * Blasts.cols + cx);
         Flame* older = FindFlameAt(px, py);
         if (older != nullptr) older->expired = true;
         Wall* wall = FindWallAt(px, py);
@@ -133,21 +157,40 @@ bool LayFlameInPass(int32_t cx, int32_t cy, int32_t px, int32_t py, int32_t shap
             cell |= WallHit;
             return false;
         }
-    } else if ((cell & WallHit) != 0) {
-        return false;  // crumbling since the first flame
     }
+    cell |= BombSet;
+    Bomb* bomb = FindBombAt(px, py);
+    if (bomb != nullptr) bomb->explodeAt = World.SimTime;
+    return LayFlameInPass(cx, cy, shape);
+}
 
-    // The new flame supersedes the cell's earlier flame of the pass, also
-    // when the allocation gate refuses its record.
-    cell &= ~(ShapeBits | NewestFlame);
-    if (RecordAllocationGate == nullptr || RecordAllocationGate(RecordKind::Flame))
-        cell |= static_cast<BlastCell>(shape) << ShapeShift | ++Blasts.granted;
-    if ((cell & BombSet) == 0) {
-        cell |= BombSet;
-        Bomb* bomb = FindBombAt(px, py);
-        if (bomb != nullptr) bomb->explodeAt = World.SimTime;
+// The cross of a bomb's explosion: the centre, then the left, right, upward
+// and downward arms, each from the centre outward and ended by the first cell
+// where lay(cx, cy, shape) returns false.
+template <typename Lay>
+void LayCross(const Bomb* bomb, Lay lay) {
+    int32_t cx = bomb->x / 16;
+    int32_t cy = bomb->y / 16;
+    int32_t r = bomb->range;
+    // The centre's result does not matter: the four arms are laid in any case.
+    lay(cx, cy, Centre);
+
+    int32_t lo = cx - r >= 0 ? cx - r : 0;
+    for (int32_t i = cx - 1; i >= lo; --i) {
+        if (!lay(i, cy, i == lo ? EndLeft : Horizontal)) break;
     }
-    return true;
+    int32_t hi = cx + r <= GridCols - 1 ? cx + r : GridCols - 1;
+    for (int32_t i = cx + 1; i <= hi; ++i) {
+        if (!lay(i, cy, i == hi ? EndRight : Horizontal)) break;
+    }
+    lo = cy - r >= 0 ? cy - r : 0;
+    for (int32_t j = cy - 1; j >= lo; --j) {
+        if (!lay(cx, j, j == lo ? EndUp : Vertical)) break;
+    }
+    hi = cy + r <= GridRows - 1 ? cy + r : GridRows - 1;
+    for (int32_t j = cy + 1; j <= hi; ++j) {
+        if (!lay(cx, j, j == hi ? EndDown : Vertical)) break;
+    }
 }
 
 }  // namespace
@@ -197,27 +240,10 @@ void EndBlasts() {
 }
 
 void ExplodeBomb(Bomb* bomb) {
-    int32_t cx = bomb->x / 16;
-    int32_t cy = bomb->y / 16;
-    int32_t r = bomb->range;
-    // The centre's result does not matter: the four arms are laid in any case.
-    PlaceFlame(cx, cy, Centre);
-
-    int32_t lo = cx - r >= 0 ? cx - r : 0;
-    for (int32_t i = cx - 1; i >= lo; --i) {
-        if (!PlaceFlame(i, cy, i == lo ? EndLeft : Horizontal)) break;
-    }
-    int32_t hi = cx + r <= GridCols - 1 ? cx + r : GridCols - 1;
-    for (int32_t i = cx + 1; i <= hi; ++i) {
-        if (!PlaceFlame(i, cy, i == hi ? EndRight : Horizontal)) break;
-    }
-    lo = cy - r >= 0 ? cy - r : 0;
-    for (int32_t j = cy - 1; j >= lo; --j) {
-        if (!PlaceFlame(cx, j, j == lo ? EndUp : Vertical)) break;
-    }
-    hi = cy + r <= GridRows - 1 ? cy + r : GridRows - 1;
-    for (int32_t j = cy + 1; j <= hi; ++j) {
-        if (!PlaceFlame(cx, j, j == hi ? EndDown : Vertical)) break;
+    if (Blasts.active) {
+        LayCross(bomb, LayFlameInPass);
+    } else {
+        LayCross(bomb, PlaceFlame);
     }
 }
 
@@ -225,7 +251,7 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
     int32_t px = 16 * cx + 8;
     int32_t py = 16 * cy + 8;
     if (px < 0 || py < 0 || px > Arena.right || py > Arena.bottom) return false;
-    if (Blasts.active) return LayFlameInPass(cx, cy, px, py, shape);
+    if (Blasts.active) return LayFlameInPass(cx, cy, shape);
 
     Flame* older = FindFlameAt(px, py);
     if (older != nullptr && !older->expired) older->expired = true;
