@@ -118,36 +118,58 @@ void KillPlayersUnderBlastedCells() {
 }
 
 // The first flame of the pass on a cell, or one on a cell whose bomb must be
-// looked up again: the cell's lookups, then the flame as on a settled cell.
-bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell, int32_t shape);
+// looked up again: the cell's lookups. Returns false when a wall ends the arm.
+bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell);
 
-// The flame laid in a bomb pass: every effect PlaceFlame has, in the same
-// order, with the lookups that cannot change the outcome left out. The cell
-// lies inside the Arena exactly when it lies in the table.
-inline bool LayFlameInPass(int32_t cx, int32_t cy, int32_t shape) {
-    if (static_cast<uint32_t>(cx) >= static_cast<uint32_t>(Blasts.cols) ||
-        static_cast<uint32_t>(cy) >= static_cast<uint32_t>(Blasts.rows))
-        return false;
-    BlastCell& cell = Blasts.cells[static_cast<size_t>(cy) * static_cast<size_t>(Blasts.cols) + cx];
-    const BlastCell settled = cell & (Reached | WallHit | BombSet);
-    if (settled == (Reached | WallHit)) return false;  // crumbling since the first flame
-    if (settled != (Reached | BombSet)) return SettleCell(cx, cy, cell, shape);
-    // The new flame supersedes the cell's earlier flame of the pass, also
-    // when the allocation gate refuses its record.
-    cell = settled;
-    if (RecordAllocationGate == nullptr || RecordAllocationGate(RecordKind::Flame))
-        cell |= static_cast<BlastCell>(shape) << ShapeShift | ++Blasts.granted;
-    return true;
-}
+// Lays the flames of one explosion in a bomb pass: every effect PlaceFlame
+// has, in the same order, with the lookups that cannot change the outcome
+// left out. Holds what every flame reads in locals of the explosion, kept in
+// registers rather than reloaded after every write to the table.
+struct CrossInPass {
+    BlastCell* cells;
+    uint32_t cols, rows;
+    uint32_t granted;
+    bool gated;  // the allocation gate decides on every record
 
-bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell, int32_t shape) {
+    CrossInPass()
+        : cells(Blasts.cells.data()),
+          cols(static_cast<uint32_t>(Blasts.cols)),
+          rows(static_cast<uint32_t>(Blasts.rows)),
+          granted(Blasts.granted),
+          gated(RecordAllocationGate != nullptr) {}
+    ~CrossInPass() { Blasts.granted = granted; }
+
+    // The cell lies inside the Arena exactly when it lies in the table.
+    bool operator()(int32_t cx, int32_t cy, int32_t shape) {
+        if (static_cast<uint32_t>(cx) >= cols || static_cast<uint32_t>(cy) >= rows) return false;
+        BlastCell& cell = cells[static_cast<size_t>(cy) * cols + static_cast<uint32_t>(cx)];
+        BlastCell settled = cell & (Reached | WallHit | BombSet);
+        if (settled != (Reached | BombSet)) {
+            if (settled == (Reached | WallHit) || !SettleCell(cx, cy, cell)) return false;
+            settled = Reached | BombSet;
+        }
+        // The new flame supersedes the cell's earlier flame of the pass, also
+        // when the allocation gate refuses its record.
+        if (!gated || RecordAllocationGate(RecordKind::Flame))
+            settled |= static_cast<BlastCell>(shape) << ShapeShift | ++granted;
+        cell = settled;
+        return true;
+    }
+};
+
+bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell) {
     const int32_t px = 16 * cx + 8;
     const int32_t py = 16 * cy + 8;
     if (cell == 0) {
         cell = Reached;
         Blasts.reached.push_back(cy * Blasts.cols + cx);
         Flame* older = FindFlameAt(px, py);
-        if (older != nullptr) older->expired = true;
+        if (older != nullptr) {
+            // No lookup on this cell follows before the flame pass removes
+            // it, and out of the index the new flame's filing leaves it alone.
+            older->expired = true;
+            UnfileRecord(older);
+        }
         Wall* wall = FindWallAt(px, py);
         if (wall != nullptr) {
             if (!wall->crumbling) {
@@ -161,14 +183,14 @@ bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell, int32_t shape) {
     cell |= BombSet;
     Bomb* bomb = FindBombAt(px, py);
     if (bomb != nullptr) bomb->explodeAt = World.SimTime;
-    return LayFlameInPass(cx, cy, shape);
+    return true;
 }
 
 // The cross of a bomb's explosion: the centre, then the left, right, upward
 // and downward arms, each from the centre outward and ended by the first cell
 // where lay(cx, cy, shape) returns false.
 template <typename Lay>
-void LayCross(const Bomb* bomb, Lay lay) {
+void LayCross(const Bomb* bomb, Lay&& lay) {
     int32_t cx = bomb->x / 16;
     int32_t cy = bomb->y / 16;
     int32_t r = bomb->range;
@@ -241,7 +263,7 @@ void EndBlasts() {
 
 void ExplodeBomb(Bomb* bomb) {
     if (Blasts.active) {
-        LayCross(bomb, LayFlameInPass);
+        LayCross(bomb, CrossInPass());
     } else {
         LayCross(bomb, PlaceFlame);
     }
@@ -251,7 +273,7 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
     int32_t px = 16 * cx + 8;
     int32_t py = 16 * cy + 8;
     if (px < 0 || py < 0 || px > Arena.right || py > Arena.bottom) return false;
-    if (Blasts.active) return LayFlameInPass(cx, cy, shape);
+    if (Blasts.active) return CrossInPass()(cx, cy, shape);
 
     Flame* older = FindFlameAt(px, py);
     if (older != nullptr && !older->expired) older->expired = true;
