@@ -33,7 +33,7 @@ void KillPlayersUnder(int32_t px, int32_t py) {
 // large arena stays in the cache. Zero for a cell no flame of the pass has
 // reached; the pass clears the cells it reached when it ends.
 using BlastCell = uint32_t;
-constexpr BlastCell Reached = 1u << 31;  // the flames from before the pass are expired
+constexpr BlastCell Reached = 1u << 31;  // a flame of the pass reached the cell; the one from before expires
 constexpr BlastCell WallHit = 1u << 30;  // a wall stands on the cell and ends every arm there
 constexpr BlastCell BombSet = 1u << 29;  // the newest bomb on the cell, if any, has explodeAt = SimTime
 constexpr int ShapeShift = 26;
@@ -163,13 +163,6 @@ bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell) {
     if (cell == 0) {
         cell = Reached;
         Blasts.reached.push_back(cy * Blasts.cols + cx);
-        Flame* older = FindFlameAt(px, py);
-        if (older != nullptr) {
-            // No lookup on this cell follows before the flame pass removes
-            // it, and out of the index the new flame's filing leaves it alone.
-            older->expired = true;
-            UnfileRecord(older);
-        }
         Wall* wall = FindWallAt(px, py);
         if (wall != nullptr) {
             if (!wall->crumbling) {
@@ -239,9 +232,36 @@ void ClearBlastedBomb(const Bomb* bomb) {
     if (older != nullptr) Blasts.cells[static_cast<size_t>(cy * Blasts.cols + cx)] &= ~BombSet;
 }
 
+// The flame each reached cell showed before the pass is expired, all at the
+// end of the pass: nothing in the pass reads it, and one loop over the cells
+// can fetch the flames some cells ahead instead of waiting for each in turn.
+// No lookup on these cells follows before the flame pass removes the expired
+// flames, so they leave the index at once; filing the new flames then
+// touches no old record.
+void ExpireFlamesOfReachedCells() {
+    if (World.flames == nullptr) return;
+    FileNewFlames();
+    constexpr size_t Ahead = 8;
+    const std::vector<int32_t>& reached = Blasts.reached;
+    for (size_t i = 0; i < reached.size(); ++i) {
+        if (i + Ahead < reached.size()) {
+            const int32_t index = reached[i + Ahead];
+            const Flame* head = WorldIndex.flames.heads[static_cast<size_t>(
+                IndexRow(16 * (index / Blasts.cols) + 8) * WorldIndex.cols + IndexColumn(16 * (index % Blasts.cols) + 8))];
+            if (head != nullptr) __builtin_prefetch(head, 1);
+        }
+        const int32_t index = reached[i];
+        Flame* older = FindFlameAt(16 * (index % Blasts.cols) + 8, 16 * (index / Blasts.cols) + 8);
+        if (older == nullptr) continue;
+        older->expired = true;
+        UnfileRecord(older);
+    }
+}
+
 void EndBlasts() {
     if (!Blasts.active) return;
     Blasts.active = false;
+    ExpireFlamesOfReachedCells();
     for (int32_t index : Blasts.reached) {
         const BlastCell place = Blasts.cells[static_cast<size_t>(index)] & NewestFlame;
         if (place != 0) Blasts.newest.push_back(uint64_t(place) << 32 | static_cast<uint32_t>(index));
