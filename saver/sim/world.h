@@ -138,7 +138,9 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape);
 // cell settles its wall, its kill test and its bomb for the pass, and the
 // flames are kept aside until EndBlasts makes records of those not superseded
 // within the pass, in the order they were laid; the list then holds what
-// laying each flame as a record would leave after the flame pass.
+// laying each flame as a record would leave after the flame pass. The flames
+// the pass expired are already out of the flame index: the flame pass must
+// follow before the next lookup.
 void BeginBlasts();
 void ClearBlastedBomb(const Bomb* bomb);
 void EndBlasts();
