@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "render/frame_renderer.h"
 #include "resources/resource_ids.h"
 #include "shell/host_library.h"
 
@@ -18,10 +19,10 @@ HFONT CreateSaverFont(int height, int weight) {
 HBITMAP LoadSheet(int id) { return LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(id)); }
 
 // The sheet's pixels as the screen holds them, so that a copy shows exactly
-// what a blit from the sheet would; the top byte is cleared as the key test
-// of a colour-keyed blit ignores it.
+// what a blit from the sheet would. The key test ignores the top byte, as a
+// colour-keyed blit's does, and the byte then carries the run.
 PixelGrid ReadSheetPixels(HBITMAP sheet) {
-    PixelGrid read{nullptr, 0, 0, nullptr};
+    PixelGrid read{nullptr, 0, 0};
     BITMAP description{};
     if (!sheet || !GetObjectA(sheet, sizeof description, &description)) return read;
     const int32_t width = description.bmWidth;
@@ -42,32 +43,29 @@ PixelGrid ReadSheetPixels(HBITMAP sheet) {
         delete[] pixels;
         return read;
     }
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) pixels[i] &= 0xFFFFFF;
-    int16_t* runs = width <= INT16_MAX
-                        ? new (std::nothrow) int16_t[static_cast<size_t>(width) * height]
-                        : nullptr;
-    if (!runs) {
-        delete[] pixels;
-        return read;
-    }
+    // Right to left, so that each pixel's run is the one after it plus itself.
     for (int32_t y = 0; y < height; ++y) {
-        const size_t row = static_cast<size_t>(y) * width;
+        uint32_t* row = pixels + static_cast<size_t>(y) * width;
+        int32_t after = 0;
         for (int32_t x = width - 1; x >= 0; --x) {
-            const int16_t after = x + 1 < width ? runs[row + x + 1] : 0;
-            if (pixels[row + x] != SpriteKeyColourPixel)
-                runs[row + x] = static_cast<int16_t>(after > 0 ? after + 1 : 1);
-            else
-                runs[row + x] = static_cast<int16_t>(after < 0 ? after - 1 : -1);
+            const uint32_t colour = row[x] & 0xFFFFFF;
+            int32_t run = colour != SpriteKeyColourPixel ? (after > 0 ? after + 1 : 1)
+                                                         : (after < 0 ? after - 1 : -1);
+            // A copy cut short by the cap reads on at the pixel where it
+            // stops, whose own run is exact.
+            if (run > 127) run = 127;
+            if (run < -127) run = -127;
+            row[x] = colour | static_cast<uint32_t>(static_cast<uint8_t>(run)) << 24;
+            after = run;
         }
     }
-    read = PixelGrid{pixels, width, height, runs};
+    read = PixelGrid{pixels, width, height};
     return read;
 }
 
 void Release(PixelGrid& sheet) {
     delete[] sheet.pixels;
-    delete[] sheet.runs;
-    sheet = PixelGrid{nullptr, 0, 0, nullptr};
+    sheet = PixelGrid{nullptr, 0, 0};
 }
 
 template <typename Handle>
@@ -119,6 +117,5 @@ void FreeDrawingAssets() {
     Release(DrawingAssets.FlamePixels);
     Release(DrawingAssets.WallPixels);
     Release(DrawingAssets.BombPixels);
-    Release(DrawingAssets.BackBuffer);
-    DrawingAssets.BackPixels = PixelGrid{nullptr, 0, 0, nullptr};
+    ReleaseFrameSurfaces();
 }

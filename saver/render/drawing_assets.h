@@ -8,14 +8,13 @@
 // Pixels as 0x00RRGGBB, rows from the top. The keyed sheets are read out once
 // at load: the frame copies every sprite from them itself, since a
 // colour-keyed blit per record is far too slow for thousands of records
-// (under Wine about 0.2 ms each).
+// (under Wine about 0.2 ms each). In a sheet the top byte of each pixel, as a
+// signed byte, is the run that starts there and goes on to the right within
+// its row: n > 0 opaque pixels or -n key pixels, at most 127 of either, so
+// that a copy moves whole runs and reads colour and run in one load.
 struct PixelGrid {
     uint32_t* pixels;  // null when missing
     int32_t width, height;
-    // Sheets only: per pixel, the run that starts there and goes on to the
-    // right within its row, n > 0 opaque pixels or -n key pixels, so that a
-    // copy moves whole runs instead of testing every pixel.
-    int16_t* runs;
 };
 
 struct DrawingAssetSet {
@@ -35,11 +34,6 @@ struct DrawingAssetSet {
     PixelGrid BombPixels;
     PixelGrid WallPixels;
     PixelGrid FlamePixels;
-    // The frame's back buffer, a 32-bit top-down DIB section of the client
-    // size, made by the first frame and kept: fresh memory for a whole 4K
-    // frame costs about 30 ms of page faults, more than the 20 ms tick.
-    HBITMAP BackBuffer;
-    PixelGrid BackPixels;
 };
 
 extern DrawingAssetSet DrawingAssets;
@@ -50,5 +44,6 @@ constexpr uint32_t SpriteKeyColourPixel = 0xFF00FF;
 
 // Preview mode loads the preview picture alone; full screen the fonts and sheets.
 void LoadDrawingAssets(BOOL previewMode);
-// Deletes every handle and pixel array that exists and leaves the set empty.
+// Deletes every handle and pixel array that exists, and the frame renderer's
+// kept surfaces, and leaves the set empty.
 void FreeDrawingAssets();

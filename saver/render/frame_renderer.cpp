@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <intrin.h>
 
 #include "render/drawing_assets.h"
 #include "render/info_panel.h"
@@ -22,6 +24,57 @@ constexpr BYTE PanelAlpha = 160;
 constexpr int IconSize = 23;
 constexpr int IconPitch = 24;
 
+// The frame is composed band by band: every sprite is filed under the bands
+// of 32 whole rows that it touches, and each band is cleared and drawn while
+// it sits in the cache, instead of the sprites landing all over a 33 MB
+// buffer at 4K. Whole rows keep a band one run of memory, which the memory
+// system streams far better than narrower tiles.
+constexpr int32_t BandShift = 5;
+constexpr int32_t BandHeight = 1 << BandShift;
+
+// One sprite of the frame: the size x size square of a sheet from `source`
+// on, to be put with that pixel at (left, top). Only sprites that reach the
+// frame are kept, so both fit 32 bits.
+struct SpriteCopy {
+    const uint32_t* source;
+    int32_t sheetWidth;
+    int32_t left, top;
+    int32_t size;
+};
+
+// The sprites of one frame filed band after band, each band's in drawing order.
+struct SpriteFiling {
+    // Per band: the end of its sprites in `sprites`, where the next band's begin.
+    uint32_t* bandEnds;
+    SpriteCopy* sprites;
+    uint32_t capacity;
+};
+
+// A rectangle of the back buffer, right and bottom excluded.
+struct PixelRect {
+    int32_t left, top, right, bottom;
+};
+
+// What the renderer keeps from frame to frame, sized by the screen and the
+// population and grown only when they grow.
+struct FrameSurfaceSet {
+    // A 32-bit top-down DIB section of the client size: fresh memory for a
+    // whole 4K frame costs about 30 ms of page faults, more than the tick.
+    HBITMAP backBuffer;
+    PixelGrid back;
+    int32_t bands;
+    SpriteCopy* queued;  // this frame's sprites, in drawing order
+    uint32_t queuedCapacity;
+    uint32_t queuedCount;
+    // This frame's filing and the last one's: only what the last frame drew
+    // is cleared, where the sprites were and where the panel was blended.
+    SpriteFiling filings[2];
+    int32_t current;
+    PixelRect lastPanel;
+};
+
+FrameSurfaceSet Frame;
+
 // A 32-bit top-down DIB section: GDI draws on it and the renderer writes its
 // pixels directly. New sections come zero-filled, that is black.
 HBITMAP CreatePixelSurface(HDC dc, int32_t width, int32_t height, PixelGrid* grid) {
@@ -34,89 +87,213 @@ HBITMAP CreatePixelSurface(HDC dc, int32_t width, int32_t height, PixelGrid* gri
     format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP surface = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    *grid = surface ? PixelGrid{static_cast<uint32_t*>(bits), width, height, nullptr}
-                    : PixelGrid{nullptr, 0, 0, nullptr};
+    *grid = surface ? PixelGrid{static_cast<uint32_t*>(bits), width, height}
+                    : PixelGrid{nullptr, 0, 0};
     return surface;
 }
 
-// Copies the size x size square at (sourceX, sourceY) of `sheet` onto
-// `target` with its top-left corner at (left, top), exactly as a blit with
-// the key colour would: key pixels leave the target as it is, and whatever
-// falls outside the target is cut off. A square not wholly on the sheet is
-// not drawn. GDI must have finished drawing on the target (GdiFlush).
-void CopyKeyedSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32_t size,
-                     int64_t left, int64_t top, const PixelGrid& target) {
-    if (!sheet.pixels || !sheet.runs || !target.pixels || size <= 0 || sourceX < 0 || sourceY < 0 ||
-        sourceX > sheet.width - size || sourceY > sheet.height - size)
-        return;
-    // The part of the square that lies on the target, in the square's own
-    // coordinates; positions far off the target stay exact in 64 bits.
-    const int64_t firstColumn = left < 0 ? -left : 0;
-    const int64_t endColumn = left + size > target.width ? target.width - left : size;
-    const int64_t firstRow = top < 0 ? -top : 0;
-    const int64_t endRow = top + size > target.height ? target.height - top : size;
+// Copies the part of `sprite` within the columns [clipLeft, clipRight) and
+// the rows [clipTop, clipBottom) of `target` exactly as a blit with the key
+// colour would: key pixels leave the target as it is. The clip lies within
+// the target. GDI must have finished drawing on the target (GdiFlush).
+void CopyKeyedSprite(const SpriteCopy& sprite, int32_t clipLeft, int32_t clipTop,
+                     int32_t clipRight, int32_t clipBottom, const PixelGrid& target) {
+    const int32_t firstColumn = clipLeft > sprite.left ? clipLeft - sprite.left : 0;
+    const int32_t endColumn =
+        clipRight < sprite.left + sprite.size ? clipRight - sprite.left : sprite.size;
+    const int32_t firstRow = clipTop > sprite.top ? clipTop - sprite.top : 0;
+    const int32_t endRow =
+        clipBottom < sprite.top + sprite.size ? clipBottom - sprite.top : sprite.size;
     if (firstColumn >= endColumn || firstRow >= endRow) return;
-    const int32_t columns = static_cast<int32_t>(endColumn - firstColumn);
-    const uint32_t* from = sheet.pixels + (sourceY + static_cast<int32_t>(firstRow)) * sheet.width +
-                           sourceX + static_cast<int32_t>(firstColumn);
-    uint32_t* to = target.pixels + static_cast<int32_t>(top + firstRow) * target.width +
-                   static_cast<int32_t>(left + firstColumn);
-    const int16_t* runs = sheet.runs + (from - sheet.pixels);
-    for (int32_t rows = static_cast<int32_t>(endRow - firstRow); rows > 0; --rows) {
+    const uint32_t* from = sprite.source + firstRow * sprite.sheetWidth + firstColumn;
+    uint32_t* to = target.pixels + (sprite.top + firstRow) * target.width + sprite.left +
+                   firstColumn;
+    const int32_t columns = endColumn - firstColumn;
+    for (int32_t rows = endRow - firstRow; rows > 0; --rows) {
         for (int32_t column = 0; column < columns;) {
-            const int32_t run = runs[column];  // never 0
+            const int32_t run = static_cast<int8_t>(from[column] >> 24);  // never 0
             if (run < 0) {
                 column -= run;
                 continue;
             }
             const int32_t end = column + run < columns ? column + run : columns;
-            for (; column < end; ++column) to[column] = from[column];
+            for (; column < end; ++column) to[column] = from[column] & 0xFFFFFF;
         }
-        from += sheet.width;
+        from += sprite.sheetWidth;
         to += target.width;
-        runs += sheet.width;
     }
 }
 
-// Every record is drawn centred on its position; walls, bombs and flames sit
-// in one row of their sheet, so only the column moves.
-template <typename Record, typename Column>
-void DrawRow(const PixelGrid& back, const PixelGrid& sheet, const Record* record, Column column) {
-    for (; record; record = record->next) {
-        const int32_t size = record->size;
-        CopyKeyedSprite(sheet, column(*record) * size, 0, size,
-                        static_cast<int64_t>(record->x) - size / 2,
-                        static_cast<int64_t>(record->y) - size / 2, back);
+// Keeps the size x size square at (sourceX, sourceY) of `sheet`, centred on
+// (x, y), for this frame if it reaches the frame and lies wholly on the sheet,
+
+void QueueSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32_t size,
+                 int32_t x, int32_t y) {
+    const PixelGrid& back = Frame.back;
+    const int64_t left = static_cast<int64_t>(x) - size / 2;
+    const int64_t top = static_cast<int64_t>(y) - size / 2;
+    if (size <= 0 || left >= back.width || top >= back.height || left + size <= 0 ||
+        top + size <= 0 || !sheet.pixels || sourceX < 0 || sourceY < 0 ||
+        sourceX > sheet.width - size || sourceY > sheet.height - size)
+        return;
+    if (Frame.queuedCount == Frame.queuedCapacity) {
+        const uint32_t capacity = Frame.queuedCapacity ? 2 * Frame.queuedCapacity : 4096;
+        SpriteCopy* grown = new (std::nothrow) SpriteCopy[capacity];
+        if (!grown) return;
+        if (Frame.queuedCount)
+            std::memcpy(grown, Frame.queued, Frame.queuedCount * sizeof *grown);
+        delete[] Frame.queued;
+        Frame.queued = grown;
+        Frame.queuedCapacity = capacity;
+    }
+    SpriteCopy& sprite = Frame.queued[Frame.queuedCount++];
+    sprite.source = sheet.pixels + sourceY * sheet.width + sourceX;
+    sprite.sheetWidth = sheet.width;
+    sprite.left = static_cast<int32_t>(left);
+    sprite.top = static_cast<int32_t>(top);
+    sprite.size = size;
+}
+
+// Files the queued sprites under the bands they touch, into this frame's
+// filing; the other one keeps the last frame's.
+void FileSprites() {
+    Frame.current ^= 1;
+    SpriteFiling& filing = Frame.filings[Frame.current];
+    const int32_t lastRow = Frame.back.height - 1;
+    std::memset(filing.bandEnds, 0, static_cast<size_t>(Frame.bands) * sizeof *filing.bandEnds);
+    uint32_t filedCount = 0;
+    for (uint32_t i = 0; i < Frame.queuedCount; ++i) {
+        const SpriteCopy& sprite = Frame.queued[i];
+        const int32_t first = (sprite.top > 0 ? sprite.top : 0) >> BandShift;
+        const int32_t bottom = sprite.top + sprite.size - 1;
+        const int32_t last = (bottom < lastRow ? bottom : lastRow) >> BandShift;
+        for (int32_t band = first; band <= last; ++band) ++filing.bandEnds[band];
+        filedCount += static_cast<uint32_t>(last - first + 1);
+    }
+    if (filedCount > filing.capacity) {
+        uint32_t capacity = filing.capacity ? filing.capacity : 4096;
+        while (capacity < filedCount) capacity *= 2;
+        SpriteCopy* grown = new (std::nothrow) SpriteCopy[capacity];
+        delete[] filing.sprites;
+        filing.sprites = grown;
+        filing.capacity = grown ? capacity : 0;
+        if (!grown) {  // no sprite is drawn, but the last frame's are still cleared
+            Frame.queuedCount = 0;
+            std::memset(filing.bandEnds, 0,
+                        static_cast<size_t>(Frame.bands) * sizeof *filing.bandEnds);
+            return;
+        }
+    }
+    // Each band's count becomes its begin; filing moves it on to the band's end.
+    uint32_t begin = 0;
+    for (int32_t band = 0; band < Frame.bands; ++band) {
+        const uint32_t count = filing.bandEnds[band];
+        filing.bandEnds[band] = begin;
+        begin += count;
+    }
+    for (uint32_t i = 0; i < Frame.queuedCount; ++i) {
+        const SpriteCopy& sprite = Frame.queued[i];
+        const int32_t first = (sprite.top > 0 ? sprite.top : 0) >> BandShift;
+        const int32_t bottom = sprite.top + sprite.size - 1;
+        const int32_t last = (bottom < lastRow ? bottom : lastRow) >> BandShift;
+        for (int32_t band = first; band <= last; ++band)
+            filing.sprites[filing.bandEnds[band]++] = sprite;
     }
 }
 
-void DrawPlayers(const PixelGrid& back, const Player* player) {
-    for (; player; player = player->next) {
-        const int32_t size = player->size;
-        const int32_t pitch = size + 1;  // the 24th row and column of a cell are separators
-        CopyKeyedSprite(DrawingAssets.PlayerPixels, (player->frameBase + player->walkPhase) * pitch,
-                        player->skin * pitch, size, static_cast<int64_t>(player->x) - size / 2,
-                        static_cast<int64_t>(player->y) - size / 2, back);
+// Back to black; whole rows in one string store.
+void ClearPixels(const PixelGrid& target, int32_t left, int32_t top, int32_t right,
+                 int32_t bottom) {
+    if (left >= right || top >= bottom) return;
+    if (left == 0 && right == target.width) {
+        __stosd(reinterpret_cast<unsigned long*>(target.pixels + top * target.width), 0,
+                static_cast<size_t>(bottom - top) * target.width);
+        return;
+    }
+    for (int32_t y = top; y < bottom; ++y)
+        __stosd(reinterpret_cast<unsigned long*>(target.pixels + y * target.width + left), 0,
+                static_cast<size_t>(right - left));
+}
+
+// Band by band: back to black where the last frame's sprites lay, then this
+// frame's sprites. A band that the last frame crowded is cleared whole, which
+// costs less than square after square.
+void DrawBands() {
+    const PixelGrid& back = Frame.back;
+    const SpriteFiling& now = Frame.filings[Frame.current];
+    const SpriteFiling& before = Frame.filings[Frame.current ^ 1];
+    uint32_t begin = 0;
+    uint32_t beforeBegin = 0;
+    for (int32_t band = 0; band < Frame.bands; ++band) {
+        const uint32_t end = now.bandEnds[band];
+        const uint32_t beforeEnd = before.bandEnds[band];
+        const int32_t top = band << BandShift;
+        const int32_t bottom = top + BandHeight < back.height ? top + BandHeight : back.height;
+        const int32_t bandArea = (bottom - top) * back.width;
+        int32_t area = 0;
+        for (uint32_t i = beforeBegin; i < beforeEnd && area < bandArea; ++i)
+            area += before.sprites[i].size * before.sprites[i].size;
+        if (area >= bandArea) {
+            ClearPixels(back, 0, top, back.width, bottom);
+        } else {
+            for (uint32_t i = beforeBegin; i < beforeEnd; ++i) {
+                const SpriteCopy& last = before.sprites[i];
+                ClearPixels(back, last.left > 0 ? last.left : 0, last.top > top ? last.top : top,
+                            last.left + last.size < back.width ? last.left + last.size
+                                                               : back.width,
+                            last.top + last.size < bottom ? last.top + last.size : bottom);
+            }
+        }
+        beforeBegin = beforeEnd;
+        for (; begin < end; ++begin)
+            CopyKeyedSprite(now.sprites[begin], 0, top, back.width, bottom, back);
     }
 }
 
-// The kept back buffer, remade only when the client size changes, and
-// cleared to the arena's black.
-void PrepareBackBuffer(HDC dc, int32_t width, int32_t height) {
-    DrawingAssetSet& assets = DrawingAssets;
-    if (assets.BackBuffer &&
-        (assets.BackPixels.width != width || assets.BackPixels.height != height)) {
-        DeleteObject(assets.BackBuffer);
-        assets.BackBuffer = nullptr;
-        assets.BackPixels = PixelGrid{nullptr, 0, 0, nullptr};
+// The part of the panel's rectangle on the back buffer, empty when none is.
+PixelRect PanelOnBackBuffer(int32_t left, int32_t top, int32_t width, int32_t height) {
+    const PixelGrid& back = Frame.back;
+    const int64_t right = static_cast<int64_t>(left) + width;
+    const int64_t bottom = static_cast<int64_t>(top) + height;
+    if (width <= 0 || height <= 0 || left >= back.width || top >= back.height || right <= 0 ||
+        bottom <= 0)
+        return PixelRect{0, 0, 0, 0};
+    return PixelRect{left > 0 ? left : 0, top > 0 ? top : 0,
+                     static_cast<int32_t>(right < back.width ? right : back.width),
+                     static_cast<int32_t>(bottom < back.height ? bottom : back.height)};
+}
+
+void ReleaseBackBuffer() {
+    if (Frame.backBuffer) DeleteObject(Frame.backBuffer);
+    Frame.backBuffer = nullptr;
+    Frame.back = PixelGrid{nullptr, 0, 0};
+    for (SpriteFiling& filing : Frame.filings) {
+        delete[] filing.bandEnds;
+        filing.bandEnds = nullptr;
     }
-    if (!assets.BackBuffer) {
-        if (width > 0 && height > 0)
-            assets.BackBuffer = CreatePixelSurface(dc, width, height, &assets.BackPixels);
-        return;  // a new section is black already
+    Frame.bands = 0;
+}
+
+// The kept back buffer and its bands, remade only when the client size
+// changes. False when there is none to draw on.
+bool PrepareBackBuffer(HDC dc, int32_t width, int32_t height) {
+    if (Frame.backBuffer && (Frame.back.width != width || Frame.back.height != height))
+        ReleaseBackBuffer();
+    if (!Frame.backBuffer && width > 0 && height > 0) {
+        const int32_t bands = (height + BandHeight - 1) >> BandShift;
+        // A new section is black: there is nothing of a last frame to clear.
+        Frame.filings[0].bandEnds = new (std::nothrow) uint32_t[bands]();
+        Frame.filings[1].bandEnds = new (std::nothrow) uint32_t[bands]();
+        Frame.lastPanel = PixelRect{0, 0, 0, 0};
+        if (Frame.filings[0].bandEnds && Frame.filings[1].bandEnds)
+            Frame.backBuffer = CreatePixelSurface(dc, width, height, &Frame.back);
+        if (!Frame.backBuffer) {
+            ReleaseBackBuffer();
+            return false;
+        }
+        Frame.bands = bands;
     }
-    GdiFlush();  // the last frame's blend and copy are done with the pixels
-    std::memset(assets.BackPixels.pixels, 0, static_cast<size_t>(width) * height * 4);
+    return Frame.backBuffer != nullptr;
 }
 
 void WriteNumber(HDC dc, int x, int y, char* text, int32_t value) {
@@ -126,8 +303,12 @@ void WriteNumber(HDC dc, int x, int y, char* text, int32_t value) {
 
 // In its turn between the numbers, which a wide count may reach under.
 void DrawSkinIcon(const PixelGrid& panel, int x, int skin) {
+    const PixelGrid& sheet = DrawingAssets.PlayerPixels;
+    if (!sheet.pixels || !panel.pixels || sheet.height < (skin + 1) * IconPitch) return;
     GdiFlush();
-    CopyKeyedSprite(DrawingAssets.PlayerPixels, 0, skin * IconPitch, IconSize, x, 8, panel);
+    const SpriteCopy icon{sheet.pixels + skin * IconPitch * sheet.width, sheet.width, x, 8,
+                          IconSize};
+    CopyKeyedSprite(icon, 0, 0, panel.width, panel.height, panel);
 }
 
 // The per-skin blocks, the emblem of overlapping icons and the totals.
@@ -189,20 +370,33 @@ void RenderFrame(HWND window, HDC dc) {
     const int32_t width = client.right;
     const int32_t height = client.bottom;
 
-    PrepareBackBuffer(dc, width, height);
     HDC back = CreateCompatibleDC(dc);
-    HGDIOBJ backReplaced = SelectObject(back, DrawingAssets.BackBuffer);
-
-    // Walls, bombs, flames, players, each list from its head: later drawing
-    // covers earlier, as the sprites overlap on screen.
-    const PixelGrid& pixels = DrawingAssets.BackPixels;
-    DrawRow(pixels, DrawingAssets.WallPixels, World.walls,
-            [](const Wall& wall) { return wall.frame; });
-    DrawRow(pixels, DrawingAssets.BombPixels, World.bombs,
-            [](const Bomb& bomb) { return bomb.frame; });
-    DrawRow(pixels, DrawingAssets.FlamePixels, World.flames,
-            [](const Flame& flame) { return flame.shapeBase + flame.step; });
-    DrawPlayers(pixels, World.players);
+    HGDIOBJ backReplaced = nullptr;
+    if (PrepareBackBuffer(dc, width, height)) {
+        backReplaced = SelectObject(back, Frame.backBuffer);
+        GdiFlush();  // the last frame's blend and copy are done with the pixels
+        // Walls, bombs, flames, players, each list from its head: later
+        // drawing covers earlier, as the sprites overlap on screen.
+        Frame.queuedCount = 0;
+        for (const Wall* wall = World.walls; wall; wall = wall->next)
+            QueueSprite(DrawingAssets.WallPixels, wall->frame * wall->size, 0, wall->size, wall->x,
+                        wall->y);
+        for (const Bomb* bomb = World.bombs; bomb; bomb = bomb->next)
+            QueueSprite(DrawingAssets.BombPixels, bomb->frame * bomb->size, 0, bomb->size, bomb->x,
+                        bomb->y);
+        for (const Flame* flame = World.flames; flame; flame = flame->next)
+            QueueSprite(DrawingAssets.FlamePixels, (flame->shapeBase + flame->step) * flame->size,
+                        0, flame->size, flame->x, flame->y);
+        for (const Player* player = World.players; player; player = player->next) {
+            const int32_t pitch = player->size + 1;  // a cell's 24th row and column separate
+            QueueSprite(DrawingAssets.PlayerPixels, (player->frameBase + player->walkPhase) * pitch,
+                        player->skin * pitch, player->size, player->x, player->y);
+        }
+        FileSprites();
+        const PixelRect& panel = Frame.lastPanel;
+        ClearPixels(Frame.back, panel.left, panel.top, panel.right, panel.bottom);
+        DrawBands();
+    }
 
     const int32_t panelWidth = InfoPanel.width;
     const int32_t panelHeight = InfoPanel.height;
@@ -223,6 +417,8 @@ void RenderFrame(HWND window, HDC dc) {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, PanelAlpha, 0};
     AlphaBlend(back, InfoPanel.x, InfoPanel.y, panelWidth, panelHeight, panel, 0, 0, panelWidth,
                panelHeight, blend);
+    if (Frame.backBuffer)
+        Frame.lastPanel = PanelOnBackBuffer(InfoPanel.x, InfoPanel.y, panelWidth, panelHeight);
 
     // Put back what each surface held so the shared pens, brushes, fonts and
     // bitmaps stay unselected between frames.
@@ -232,6 +428,13 @@ void RenderFrame(HWND window, HDC dc) {
     DeleteObject(panelBitmap);
 
     BitBlt(dc, 0, 0, width, height, back, 0, 0, SRCCOPY);
-    SelectObject(back, backReplaced);
+    if (backReplaced) SelectObject(back, backReplaced);
     DeleteDC(back);
+}
+
+void ReleaseFrameSurfaces() {
+    ReleaseBackBuffer();
+    delete[] Frame.queued;
+    for (SpriteFiling& filing : Frame.filings) delete[] filing.sprites;
+    Frame = FrameSurfaceSet{};
 }
