@@ -150,6 +150,55 @@ HandBuiltWorld EdgesAndOverlaps(int width, int height) {
     return world;
 }
 
+// Renders the World as it stands with RenderFrame and with the reference
+// renderer and reports every pixel that differs, at most a few of them.
+void ExpectFrameMatchesReference(HWND window, int width, int height,
+                                 std::vector<uint32_t>* reference = nullptr) {
+    Target rendered(width, height);
+    Target expected(width, height);
+    RenderFrame(window, rendered.dc);
+    ReferenceRenderFrame(window, expected.dc);
+    const std::vector<uint32_t> seen = rendered.Pixels();
+    const std::vector<uint32_t> wanted = expected.Pixels();
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y) * width + x;
+            if (seen[at] != wanted[at] && wrong++ < 8)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << seen[at]
+                              << ", the reference " << wanted[at];
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that differ";
+    if (reference) *reference = wanted;
+}
+
+// A crowded arena past its first explosions, on until every kind of record
+// is about.
+void SimulateCrowdedArena(int width, int height, uint32_t skinSelect) {
+    SkinSelectOfCase = skinSelect;
+    FillSettings(width, height, ReadCrowdedSetting, nullptr);
+    MeasureArena(0, 0, width, height);
+    InitInfoPanel();
+    GameRandom.Seed(7);
+    ResetWorld();
+    for (int tick = 0; tick < 3000; ++tick) {
+        if (tick >= 260 && World.players && World.bombs && World.flames && World.walls) break;
+        SimulateTick();
+    }
+    ASSERT_TRUE(World.players && World.bombs && World.flames && World.walls)
+        << "the crowded arena lacks a kind of record";
+}
+
+HWND CreateFrameWindow(int width, int height) {
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, width, height, nullptr,
+                                  nullptr, hMainInstance, nullptr);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    return window;
+}
+
 struct FrameCase {
     const char* name;
     int width, height;
@@ -157,7 +206,9 @@ struct FrameCase {
     enum WorldKind { Simulated, HandBuilt, Empty } world;
 };
 
-class FramePixels : public ::testing::TestWithParam<FrameCase> {
+// The sheets loaded once, and a fixed clock so that both renderers write the
+// same timer and time.
+class FrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         hMainInstance = GetModuleHandleA(nullptr);
@@ -172,30 +223,15 @@ protected:
     }
 };
 
+class FramePixels : public FrameTest, public ::testing::WithParamInterface<FrameCase> {};
+
 TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
     const FrameCase& c = GetParam();
     ASSERT_NE(DrawingAssets.PlayerPixels.pixels, nullptr);
-    SkinSelectOfCase = c.skinSelect;
-    FillSettings(c.width, c.height, ReadCrowdedSetting, nullptr);
-    MeasureArena(0, 0, c.width, c.height);
-    InitInfoPanel();
-    GameRandom.Seed(7);
-    ResetWorld();
-    // Past the first explosions, and on until every kind of record is about.
-    for (int tick = 0; tick < 3000; ++tick) {
-        if (tick >= 260 && World.players && World.bombs && World.flames && World.walls) break;
-        SimulateTick();
-    }
-    ASSERT_TRUE(World.players && World.bombs && World.flames && World.walls)
-        << "the crowded arena lacks a kind of record";
-
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, c.width, c.height, nullptr,
-                                  nullptr, hMainInstance, nullptr);
+    SimulateCrowdedArena(c.width, c.height, c.skinSelect);
+    if (HasFatalFailure()) return;
+    HWND window = CreateFrameWindow(c.width, c.height);
     ASSERT_NE(window, nullptr);
-    RECT client;
-    GetClientRect(window, &client);
-    ASSERT_EQ(client.right, c.width);
-    ASSERT_EQ(client.bottom, c.height);
 
     // A busy frame first: nothing of it may show through the next one.
     {
@@ -225,24 +261,10 @@ TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
     InfoPanel.x = c.width / 2 - InfoPanel.width / 2;
     InfoPanel.y = c.height / 2 - 30;
 
-    Target rendered(c.width, c.height);
-    Target reference(c.width, c.height);
-    RenderFrame(window, rendered.dc);
-    ReferenceRenderFrame(window, reference.dc);
+    std::vector<uint32_t> expected;
+    ExpectFrameMatchesReference(window, c.width, c.height, &expected);
     World = simulated;
     DestroyWindow(window);
-
-    const std::vector<uint32_t> seen = rendered.Pixels();
-    const std::vector<uint32_t> expected = reference.Pixels();
-    int wrong = 0;
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            const size_t at = static_cast<size_t>(y) * c.width + x;
-            if (seen[at] != expected[at] && wrong++ < 8)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << seen[at]
-                              << ", the reference " << expected[at];
-        }
-    EXPECT_EQ(wrong, 0) << "pixels that differ";
 
     // The comparison means something only if the reference drew the sprites.
     if (c.world == FrameCase::Empty) return;
@@ -271,5 +293,52 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"EmptyAfterABusyFrame", 637, 413, DefaultSkinSelect,
                                 FrameCase::Empty}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+// The renderer keeps its back buffer and clears only what the last frame
+// drew, so every frame of a run must come clean of the one before: busier or
+// emptier, with the panel somewhere else, partly off the frame.
+TEST_F(FrameTest, EachFrameOfARunMatchesTheReference) {
+    const int width = 637, height = 413;  // the last band is cut short
+    SimulateCrowdedArena(width, height, 511);
+    if (HasFatalFailure()) return;
+    HWND window = CreateFrameWindow(width, height);
+    ASSERT_NE(window, nullptr);
+    HandBuiltWorld handBuilt = EdgesAndOverlaps(width, height);
+    enum StepWorld { Simulated, Tick, HandBuilt, Empty };
+    const struct {
+        const char* step;
+        StepWorld world;
+        int panelX, panelY;
+    } steps[] = {
+        {"crowded", Simulated, 10, 10},
+        {"next tick", Tick, 11, 10},
+        {"tick, panel far off", Tick, width - 300, height - 97},
+        {"hand-built piles", HandBuilt, -40, 200},
+        {"empty", Empty, width / 2, -30},
+        {"crowded after empty", Simulated, 200, 150},
+        {"tick, panel off the right", Tick, width - 100, 300},
+    };
+    WorldState simulated = World;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        World = simulated;
+        if (step.world == Tick) {
+            SimulateTick();
+            simulated = World;
+        }
+        if (step.world == HandBuilt) handBuilt.Install();
+        if (step.world == Empty) {
+            World.players = nullptr;
+            World.bombs = nullptr;
+            World.flames = nullptr;
+            World.walls = nullptr;
+        }
+        InfoPanel.x = step.panelX;
+        InfoPanel.y = step.panelY;
+        ExpectFrameMatchesReference(window, width, height);
+    }
+    World = simulated;
+    DestroyWindow(window);
+}
 
 }  // namespace
