@@ -71,6 +71,7 @@ struct FrameSurfaceSet {
     SpriteFiling filings[2];
     int32_t current;
     PixelRect lastPanel;
+    bool helpersStarted;
 };
 
 FrameSurfaceSet Frame;
@@ -215,39 +216,123 @@ void ClearPixels(const PixelGrid& target, int32_t left, int32_t top, int32_t rig
                 static_cast<size_t>(right - left));
 }
 
-// Band by band: back to black where the last frame's sprites lay, then this
+// One band: back to black where the last frame's panel and sprites lay, then this
 // frame's sprites. A band that the last frame crowded is cleared whole, which
 // costs less than square after square.
-void DrawBands() {
+void DrawBand(int32_t band) {
     const PixelGrid& back = Frame.back;
     const SpriteFiling& now = Frame.filings[Frame.current];
     const SpriteFiling& before = Frame.filings[Frame.current ^ 1];
-    uint32_t begin = 0;
-    uint32_t beforeBegin = 0;
-    for (int32_t band = 0; band < Frame.bands; ++band) {
-        const uint32_t end = now.bandEnds[band];
-        const uint32_t beforeEnd = before.bandEnds[band];
-        const int32_t top = band << BandShift;
-        const int32_t bottom = top + BandHeight < back.height ? top + BandHeight : back.height;
-        const int32_t bandArea = (bottom - top) * back.width;
-        int32_t area = 0;
-        for (uint32_t i = beforeBegin; i < beforeEnd && area < bandArea; ++i)
-            area += before.sprites[i].size * before.sprites[i].size;
-        if (area >= bandArea) {
-            ClearPixels(back, 0, top, back.width, bottom);
-        } else {
-            for (uint32_t i = beforeBegin; i < beforeEnd; ++i) {
-                const SpriteCopy& last = before.sprites[i];
-                ClearPixels(back, last.left > 0 ? last.left : 0, last.top > top ? last.top : top,
-                            last.left + last.size < back.width ? last.left + last.size
-                                                               : back.width,
-                            last.top + last.size < bottom ? last.top + last.size : bottom);
-            }
+    const uint32_t end = now.bandEnds[band];
+    const uint32_t beforeEnd = before.bandEnds[band];
+    uint32_t begin = band ? now.bandEnds[band - 1] : 0;
+    const uint32_t beforeBegin = band ? before.bandEnds[band - 1] : 0;
+    const int32_t top = band << BandShift;
+    const int32_t bottom = top + BandHeight < back.height ? top + BandHeight : back.height;
+    const int32_t bandArea = (bottom - top) * back.width;
+    int32_t area = 0;
+    for (uint32_t i = beforeBegin; i < beforeEnd && area < bandArea; ++i)
+        area += before.sprites[i].size * before.sprites[i].size;
+    const PixelRect& panel = Frame.lastPanel;
+    ClearPixels(back, panel.left, panel.top > top ? panel.top : top, panel.right,
+                panel.bottom < bottom ? panel.bottom : bottom);
+    if (area >= bandArea) {
+        ClearPixels(back, 0, top, back.width, bottom);
+    } else {
+        for (uint32_t i = beforeBegin; i < beforeEnd; ++i) {
+            const SpriteCopy& last = before.sprites[i];
+            ClearPixels(back, last.left > 0 ? last.left : 0, last.top > top ? last.top : top,
+                        last.left + last.size < back.width ? last.left + last.size : back.width,
+                        last.top + last.size < bottom ? last.top + last.size : bottom);
         }
-        beforeBegin = beforeEnd;
-        for (; begin < end; ++begin)
-            CopyKeyedSprite(now.sprites[begin], 0, top, back.width, bottom, back);
     }
+    for (; begin < end; ++begin) CopyKeyedSprite(now.sprites[begin], 0, top, back.width, bottom, back);
+}
+
+// Bands are drawn by the GUI thread and a few helpers at once, each taking
+// the next band not yet taken; a band is one thread's alone, so the picture
+// does not depend on who draws what. The GUI thread waits for all of them, so
+// nothing else runs while the frame's pixels are written.
+constexpr int32_t MostBandHelpers = 3;
+struct BandHelperSet {
+    int32_t count;
+    HANDLE threads[MostBandHelpers];
+    HANDLE start[MostBandHelpers];  // auto-reset: one frame's bands each
+    HANDLE done[MostBandHelpers];
+    volatile LONG nextBand;
+    volatile LONG quit;
+};
+BandHelperSet Helpers;
+
+void DrawTakenBands() {
+    for (;;) {
+        const LONG band = InterlockedIncrement(&Helpers.nextBand) - 1;
+        if (band >= Frame.bands) return;
+        DrawBand(band);
+    }
+}
+
+DWORD WINAPI BandHelper(void* slot) {
+    const int32_t helper = static_cast<int32_t>(reinterpret_cast<INT_PTR>(slot));
+    for (;;) {
+        WaitForSingleObject(Helpers.start[helper], INFINITE);
+        if (Helpers.quit) return 0;
+        DrawTakenBands();
+        SetEvent(Helpers.done[helper]);
+    }
+}
+
+// One helper fewer than the processors, none on a single one.
+void StartBandHelpers() {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    int32_t wanted = static_cast<int32_t>(system.dwNumberOfProcessors) - 1;
+    if (wanted > MostBandHelpers) wanted = MostBandHelpers;
+    Helpers.quit = 0;
+    for (int32_t i = 0; i < wanted; ++i) {
+        Helpers.start[i] = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        Helpers.done[i] = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        Helpers.threads[i] =
+            Helpers.start[i] && Helpers.done[i]
+                ? CreateThread(nullptr, 0, BandHelper, reinterpret_cast<void*>(INT_PTR{i}), 0,
+                               nullptr)
+                : nullptr;
+        if (!Helpers.threads[i]) {
+            if (Helpers.start[i]) CloseHandle(Helpers.start[i]);
+            if (Helpers.done[i]) CloseHandle(Helpers.done[i]);
+            break;
+        }
+        Helpers.count = i + 1;
+    }
+}
+
+void StopBandHelpers() {
+    Helpers.quit = 1;
+    for (int32_t i = 0; i < Helpers.count; ++i) SetEvent(Helpers.start[i]);
+    for (int32_t i = 0; i < Helpers.count; ++i) {
+        WaitForSingleObject(Helpers.threads[i], INFINITE);
+        CloseHandle(Helpers.threads[i]);
+        CloseHandle(Helpers.start[i]);
+        CloseHandle(Helpers.done[i]);
+    }
+    Helpers = BandHelperSet{};
+}
+
+// The helpers start on this frame's bands...
+void StartBands() {
+    if (!Frame.helpersStarted) {
+        StartBandHelpers();
+        Frame.helpersStarted = true;
+    }
+    Helpers.nextBand = 0;
+    for (int32_t i = 0; i < Helpers.count; ++i) SetEvent(Helpers.start[i]);
+}
+
+// ...and the GUI thread takes the bands still left and waits for the rest.
+void FinishBands() {
+    DrawTakenBands();
+    if (Helpers.count)
+        WaitForMultipleObjects(static_cast<DWORD>(Helpers.count), Helpers.done, TRUE, INFINITE);
 }
 
 // The part of the panel's rectangle on the back buffer, empty when none is.
@@ -393,11 +478,11 @@ void RenderFrame(HWND window, HDC dc) {
                         player->skin * pitch, player->size, player->x, player->y);
         }
         FileSprites();
-        const PixelRect& panel = Frame.lastPanel;
-        ClearPixels(Frame.back, panel.left, panel.top, panel.right, panel.bottom);
-        DrawBands();
+        StartBands();
     }
 
+    // The panel is composed on its own surface while the helpers draw the
+    // bands, and blended once they are done.
     const int32_t panelWidth = InfoPanel.width;
     const int32_t panelHeight = InfoPanel.height;
     PixelGrid panelPixels;
@@ -414,6 +499,7 @@ void RenderFrame(HWND window, HDC dc) {
     DrawCounts(panel, panelPixels, text);
     DrawStatusLines(panel, panelWidth, panelHeight, text);
 
+    if (backReplaced) FinishBands();
     BLENDFUNCTION blend{AC_SRC_OVER, 0, PanelAlpha, 0};
     AlphaBlend(back, InfoPanel.x, InfoPanel.y, panelWidth, panelHeight, panel, 0, 0, panelWidth,
                panelHeight, blend);
@@ -433,6 +519,7 @@ void RenderFrame(HWND window, HDC dc) {
 }
 
 void ReleaseFrameSurfaces() {
+    StopBandHelpers();
     ReleaseBackBuffer();
     delete[] Frame.queued;
     for (SpriteFiling& filing : Frame.filings) delete[] filing.sprites;
