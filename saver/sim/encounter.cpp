@@ -277,11 +277,12 @@ uint32_t* PairsOf(const PicturePlayer pa, const PicturePlayer* players, int32_t 
     const uint32_t top = static_cast<uint32_t>(pa.y) - MeetingReach;
     const uint32_t own = pa.skinAndRank << 16;
     const uint32_t ownSkin = pa.skinAndRank;
-    // shift0 for j < end0, else shift1 for j < end1, else shift2, looked up:
-    // compilers turn choices back into branches, or split the loop.
-    const int32_t shifts[3] = {shift0, shift1, shift2};
     for (int32_t j = 0; j < joined; ++j) {
-        const PicturePlayer& pb = players[j + shifts[(j >= end0) + (j >= end1)]];
+        // shift0 for j < end0, else shift1 for j < end1, else shift2, by
+        // masks: compilers turn choices back into branches.
+        const int32_t shift = shift2 + ((shift1 - shift2) & -static_cast<int32_t>(j < end1)) +
+                              ((shift0 - shift1) & -static_cast<int32_t>(j < end0));
+        const PicturePlayer& pb = players[j + shift];
         uint32_t close = (static_cast<uint32_t>(pb.x) - left <= 2 * MeetingReach) &
                          (static_cast<uint32_t>(pb.y) - top <= 2 * MeetingReach);
         if constexpr (!SameSkinMeets) close &= (pb.skinAndRank ^ ownSkin) > 0xFFFF;
