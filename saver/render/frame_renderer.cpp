@@ -126,8 +126,7 @@ void CopyKeyedSprite(const SpriteCopy& sprite, int32_t clipLeft, int32_t clipTop
 }
 
 // Keeps the size x size square at (sourceX, sourceY) of `sheet`, centred on
-// (x, y), for this frame if it reaches the frame and lies wholly on the sheet,
-
+// (x, y), for this frame if it reaches the frame and lies wholly on the sheet.
 void QueueSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32_t size,
                  int32_t x, int32_t y) {
     const PixelGrid& back = Frame.back;
