@@ -71,7 +71,6 @@ struct FrameSurfaceSet {
     SpriteFiling filings[2];
     int32_t current;
     PixelRect lastPanel;
-    bool helpersStarted;
 };
 
 FrameSurfaceSet Frame;
@@ -248,92 +247,6 @@ void DrawBand(int32_t band) {
     for (; begin < end; ++begin) CopyKeyedSprite(now.sprites[begin], 0, top, back.width, bottom, back);
 }
 
-// Bands are drawn by the GUI thread and a few helpers at once, each taking
-// the next band not yet taken; a band is one thread's alone, so the picture
-// does not depend on who draws what. The GUI thread waits for all of them, so
-// nothing else runs while the frame's pixels are written.
-constexpr int32_t MostBandHelpers = 3;
-struct BandHelperSet {
-    int32_t count;
-    HANDLE threads[MostBandHelpers];
-    HANDLE start[MostBandHelpers];  // auto-reset: one frame's bands each
-    HANDLE done[MostBandHelpers];
-    volatile LONG nextBand;
-    volatile LONG quit;
-};
-BandHelperSet Helpers;
-
-void DrawTakenBands() {
-    for (;;) {
-        const LONG band = InterlockedIncrement(&Helpers.nextBand) - 1;
-        if (band >= Frame.bands) return;
-        DrawBand(band);
-    }
-}
-
-DWORD WINAPI BandHelper(void* slot) {
-    const int32_t helper = static_cast<int32_t>(reinterpret_cast<INT_PTR>(slot));
-    for (;;) {
-        WaitForSingleObject(Helpers.start[helper], INFINITE);
-        if (Helpers.quit) return 0;
-        DrawTakenBands();
-        SetEvent(Helpers.done[helper]);
-    }
-}
-
-// One helper fewer than the processors, none on a single one.
-void StartBandHelpers() {
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    int32_t wanted = static_cast<int32_t>(system.dwNumberOfProcessors) - 1;
-    if (wanted > MostBandHelpers) wanted = MostBandHelpers;
-    Helpers.quit = 0;
-    for (int32_t i = 0; i < wanted; ++i) {
-        Helpers.start[i] = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        Helpers.done[i] = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        Helpers.threads[i] =
-            Helpers.start[i] && Helpers.done[i]
-                ? CreateThread(nullptr, 0, BandHelper, reinterpret_cast<void*>(INT_PTR{i}), 0,
-                               nullptr)
-                : nullptr;
-        if (!Helpers.threads[i]) {
-            if (Helpers.start[i]) CloseHandle(Helpers.start[i]);
-            if (Helpers.done[i]) CloseHandle(Helpers.done[i]);
-            break;
-        }
-        Helpers.count = i + 1;
-    }
-}
-
-void StopBandHelpers() {
-    Helpers.quit = 1;
-    for (int32_t i = 0; i < Helpers.count; ++i) SetEvent(Helpers.start[i]);
-    for (int32_t i = 0; i < Helpers.count; ++i) {
-        WaitForSingleObject(Helpers.threads[i], INFINITE);
-        CloseHandle(Helpers.threads[i]);
-        CloseHandle(Helpers.start[i]);
-        CloseHandle(Helpers.done[i]);
-    }
-    Helpers = BandHelperSet{};
-}
-
-// The helpers start on this frame's bands...
-void StartBands() {
-    if (!Frame.helpersStarted) {
-        StartBandHelpers();
-        Frame.helpersStarted = true;
-    }
-    Helpers.nextBand = 0;
-    for (int32_t i = 0; i < Helpers.count; ++i) SetEvent(Helpers.start[i]);
-}
-
-// ...and the GUI thread takes the bands still left and waits for the rest.
-void FinishBands() {
-    DrawTakenBands();
-    if (Helpers.count)
-        WaitForMultipleObjects(static_cast<DWORD>(Helpers.count), Helpers.done, TRUE, INFINITE);
-}
-
 // The part of the panel's rectangle on the back buffer, empty when none is.
 PixelRect PanelOnBackBuffer(int32_t left, int32_t top, int32_t width, int32_t height) {
     const PixelGrid& back = Frame.back;
@@ -477,11 +390,10 @@ void RenderFrame(HWND window, HDC dc) {
                         player->skin * pitch, player->size, player->x, player->y);
         }
         FileSprites();
-        StartBands();
+        for (int32_t band = 0; band < Frame.bands; ++band) DrawBand(band);
     }
 
-    // The panel is composed on its own surface while the helpers draw the
-    // bands, and blended once they are done.
+    // The panel is composed on its own surface and blended onto the frame.
     const int32_t panelWidth = InfoPanel.width;
     const int32_t panelHeight = InfoPanel.height;
     PixelGrid panelPixels;
@@ -498,7 +410,6 @@ void RenderFrame(HWND window, HDC dc) {
     DrawCounts(panel, panelPixels, text);
     DrawStatusLines(panel, panelWidth, panelHeight, text);
 
-    if (backReplaced) FinishBands();
     BLENDFUNCTION blend{AC_SRC_OVER, 0, PanelAlpha, 0};
     AlphaBlend(back, InfoPanel.x, InfoPanel.y, panelWidth, panelHeight, panel, 0, 0, panelWidth,
                panelHeight, blend);
@@ -518,7 +429,6 @@ void RenderFrame(HWND window, HDC dc) {
 }
 
 void ReleaseFrameSurfaces() {
-    StopBandHelpers();
     ReleaseBackBuffer();
     delete[] Frame.queued;
     for (SpriteFiling& filing : Frame.filings) delete[] filing.sprites;

@@ -6,6 +6,6 @@
 #include <windows.h>
 
 void RenderFrame(HWND window, HDC dc);
-// Frees the back buffer and the sprite tables kept from frame to frame and
-// ends the threads that help draw them; the next frame makes them anew.
+// Frees the back buffer and the sprite tables kept from frame to frame; the
+// next frame makes them anew.
 void ReleaseFrameSurfaces();
