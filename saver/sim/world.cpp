@@ -2,7 +2,6 @@
 #include "sim/world.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 #include <new>
 #include <type_traits>
@@ -107,13 +106,21 @@ void ClearBuckets(RecordBuckets<Record>& buckets) {
 // records scattered over the heap among the others; a blast also frees and
 // makes thousands of flames in one tick. The blocks live as long as the
 // process, so memory stays at the peak the World reached.
+constexpr size_t PoolBlockRecords = 1024;
+// Chained through the blocks themselves, so that taking a new block needs
+// one allocation only, and an exhausted heap fails the spawn instead of
+// throwing.
+template <typename Record>
+struct RecordBlock {
+    RecordBlock* previous;
+    Record records[PoolBlockRecords];
+};
 template <typename Record>
 struct RecordPool {
     Record* spare = nullptr;  // freed records, linked through next
-    std::vector<std::unique_ptr<Record[]>> blocks;
-    size_t unused = 0;  // records of the last block never handed out
+    RecordBlock<Record>* newest = nullptr;
+    size_t unused = 0;  // records of the newest block never handed out
 };
-constexpr size_t PoolBlockRecords = 1024;
 
 template <typename Record>
 RecordPool<Record> Pool;
@@ -127,12 +134,13 @@ Record* TakeFromPool() {
         pool.spare = r->next;
     } else {
         if (pool.unused == 0) {
-            Record* block = new (std::nothrow) Record[PoolBlockRecords];
+            RecordBlock<Record>* block = new (std::nothrow) RecordBlock<Record>;
             if (block == nullptr) return nullptr;
-            pool.blocks.emplace_back(block);
+            block->previous = pool.newest;
+            pool.newest = block;
             pool.unused = PoolBlockRecords;
         }
-        r = &pool.blocks.back()[PoolBlockRecords - pool.unused];
+        r = &pool.newest->records[PoolBlockRecords - pool.unused];
         pool.unused -= 1;
     }
     *r = Record();
