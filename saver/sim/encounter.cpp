@@ -128,18 +128,13 @@ struct PicturePlayer {
     uint32_t skinAndRank;  // skin << 16 | place in the list at the start of the pass
 };
 
-struct PartnerPlace {
-    int32_t x, y;
-    int32_t skin;
-};
-
 struct PassPairs {
     bool active = false;
     uint64_t newestOrder = 0;            // the players of the pass: those up to this order
     uint32_t mayBreed[SkinTotal];        // 1 when players of the skin may still breed during the pass
     std::vector<int32_t> bucketStart;    // per bucket: its first walking player, and one past the last
     std::vector<PicturePlayer> picture;  // the walking players, bucket by bucket
-    std::vector<PartnerPlace> atRank;    // per rank: where the player stands, and its skin
+    std::vector<PicturePlayer> atRank;   // per rank: the player as the picture holds it
     std::vector<Player*> records;        // per rank: the record
     std::vector<int32_t> cellAtRank;     // per rank: the bucket of a walking player, -1 for a dying one
     std::vector<uint32_t> found;         // the pairs, as the sweep found them
@@ -343,9 +338,7 @@ void SortPassPairs(size_t ranks) {
     Pass.runs.resize(found.size());
     for (uint32_t pair : found) {
         const uint32_t later = pair & 0xFFFF;
-        const PartnerPlace& q = Pass.atRank[later];
-        Pass.runs[static_cast<size_t>(runStart[(pair >> 16) + 1]++)] =
-            PicturePlayer{q.x, q.y, static_cast<uint32_t>(q.skin) << 16 | later};
+        Pass.runs[static_cast<size_t>(runStart[(pair >> 16) + 1]++)] = Pass.atRank[later];
     }
 }
 
@@ -369,7 +362,8 @@ void PrepareEncounters() {
             removed += 1;
             removedBySkin[p->skin] += 1;
         }
-        Pass.atRank.push_back(PartnerPlace{p->x, p->y, p->skin});
+        Pass.atRank.push_back(
+            PicturePlayer{p->x, p->y, static_cast<uint32_t>(p->skin) << 16 | static_cast<uint32_t>(rank)});
         Pass.records.push_back(p);
         Pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
         if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 2] += 1;
@@ -389,9 +383,7 @@ void PrepareEncounters() {
     for (size_t at = 0; at < ranks; ++at) {
         const int32_t cell = Pass.cellAtRank[at];
         if (cell < 0) continue;
-        const PartnerPlace& place = Pass.atRank[at];
-        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] =
-            PicturePlayer{place.x, place.y, static_cast<uint32_t>(place.skin) << 16 | static_cast<uint32_t>(at)};
+        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] = Pass.atRank[at];
     }
 
     FindPassPairs();
