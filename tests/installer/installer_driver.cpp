@@ -73,9 +73,9 @@ std::optional<std::string> ReadBytesAsNativeProcess(const std::string& path) {
                                          << ", first difference at offset " << at;
 }
 
-bool WaitFor(const std::function<bool()>& condition) {
+bool WaitFor(const std::function<bool()>& condition, int tries = 1500) {
     // Only a guard against hanging; nothing here measures speed.
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < tries; ++i) {
         if (condition()) return true;
         Sleep(20);
     }
@@ -352,8 +352,13 @@ public:
             }
         BringToFront(box);
         seen.icon = MessageBoxIcon(box);
-        if (firstButton) Click(firstButton);
-        WaitFor([&] { return !IsWindow(box); });
+        // A click sent while the box is still being shown on the X display
+        // can get lost; the box then stays, and the button is clicked again.
+        for (int attempt = 0; attempt < 10 && IsWindow(box); ++attempt) {
+            if (attempt > 0) BringToFront(box);
+            if (firstButton) Click(firstButton);
+            WaitFor([&] { return !IsWindow(box); }, 150);
+        }
         return seen;
     }
 
