@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "reference/reference_sim.h"
-#include "shell/settings.h"
+#include "shell/portable/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/world.h"
@@ -180,12 +180,14 @@ void TickBenchmark(benchmark::State& state, int32_t players, int after) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         Engine::Tick();
-        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - start;
         if (!first) slowest = std::max(slowest, took.count());
         first = false;
         alive += Engine::World().TotalAlive;
     }
-    state.counters["players"] = static_cast<double>(alive) / static_cast<double>(state.iterations());
+    state.counters["players"] =
+        static_cast<double>(alive) / static_cast<double>(state.iterations());
     state.counters["slowest_us"] = slowest;
     Settings.StartPlayers = 0;
     Engine::Reset();
@@ -193,8 +195,8 @@ void TickBenchmark(benchmark::State& state, int32_t players, int after) {
 
 template <typename Engine>
 std::string Name(const Population& population, const Stretch& stretch) {
-    return std::string("SimulateTick/") + Engine::Name + "/" + std::to_string(population.players) + "/" +
-           stretch.name;
+    return std::string("SimulateTick/") + Engine::Name + "/" + std::to_string(population.players) +
+           "/" + stretch.name;
 }
 
 // What Google Benchmark appends to a name registered as below.
@@ -205,7 +207,7 @@ std::string Suffix(const Population& population) {
 // The console table, then each population's two costs, their ratio and the
 // indexed engine's slowest tick.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -220,21 +222,24 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%8s %8s %16s %18s %8s %22s\n", "players", "stretch", "indexed us/tick", "reference us/tick",
-                    "ratio", "indexed slowest tick us");
+        std::printf("\n%8s %8s %16s %18s %8s %22s\n", "players", "stretch", "indexed us/tick",
+                    "reference us/tick", "ratio", "indexed slowest tick us");
         for (const Population& population : Populations) {
             for (const Stretch& stretch : Stretches) {
-                auto indexed = costs_.find(Name<IndexedEngine>(population, stretch) + Suffix(population));
-                auto model = costs_.find(Name<ReferenceEngine>(population, stretch) + Suffix(population));
+                auto indexed =
+                    costs_.find(Name<IndexedEngine>(population, stretch) + Suffix(population));
+                auto model =
+                    costs_.find(Name<ReferenceEngine>(population, stretch) + Suffix(population));
                 if (indexed == costs_.end() || model == costs_.end()) continue;
-                std::printf("%8d %8s %16.1f %18.1f %8.1f %22.1f\n", population.players, stretch.name, indexed->second,
-                            model->second, model->second / indexed->second, slowest_[indexed->first]);
+                std::printf("%8d %8s %16.1f %18.1f %8.1f %22.1f\n", population.players,
+                            stretch.name, indexed->second, model->second,
+                            model->second / indexed->second, slowest_[indexed->first]);
             }
         }
         std::fflush(stdout);
     }
 
-private:
+  private:
     std::map<std::string, double> costs_;
     std::map<std::string, double> slowest_;
 };

@@ -4,8 +4,9 @@
 static HFONT TitleFont;
 
 static void InitInstallDialog(HWND window) {
-    TitleFont = CreateFontA(16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
+    TitleFont =
+        CreateFontA(16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
     SendDlgItemMessageA(window, IDC_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont), TRUE);
     SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(SmallIcon));
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(BigIcon));
@@ -16,7 +17,8 @@ static void InitInstallDialog(HWND window) {
 // The options are taken as the window goes away, on every way out; the flow
 // acts on them only after Install.
 static void StoreOptions(HWND window) {
-    SetAsDefault = SendDlgItemMessageA(window, IDC_SET_AS_DEFAULT, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    SetAsDefault =
+        SendDlgItemMessageA(window, IDC_SET_AS_DEFAULT, BM_GETCHECK, 0, 0) == BST_CHECKED;
     VisitSite = SendDlgItemMessageA(window, IDC_VISIT_SITE, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (TitleFont) {
         DeleteObject(TitleFont);
@@ -38,23 +40,23 @@ static void PaintMinimised(HWND window) {
 
 INT_PTR CALLBACK InstallDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        InitInstallDialog(window);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            EndDialog(window, LOWORD(wParam));
+        case WM_INITDIALOG:
+            InitInstallDialog(window);
             return TRUE;
-        }
-        return FALSE;
-    case WM_DESTROY:
-        StoreOptions(window);
-        return FALSE;
-    case WM_PAINT:
-        if (IsIconic(window)) PaintMinimised(window);
-        return FALSE;
-    case WM_QUERYDRAGICON:
-        return reinterpret_cast<INT_PTR>(BigIcon);
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(window, LOWORD(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        case WM_DESTROY:
+            StoreOptions(window);
+            return FALSE;
+        case WM_PAINT:
+            if (IsIconic(window)) PaintMinimised(window);
+            return FALSE;
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<INT_PTR>(BigIcon);
     }
     return FALSE;
 }

@@ -8,7 +8,8 @@ static const char SaverFileName[] = "\\zorbek.scr";
 
 DirectoryQuery SystemDirectoryQuery() {
     BOOL underWow64 = FALSE;
-    if (IsWow64Process(GetCurrentProcess(), &underWow64) && underWow64) return GetSystemWow64DirectoryA;
+    if (IsWow64Process(GetCurrentProcess(), &underWow64) && underWow64)
+        return GetSystemWow64DirectoryA;
     return GetSystemDirectoryA;
 }
 

@@ -2,7 +2,7 @@
 // optionally makes it the current user's screen saver and opens the game site.
 #include "installer.h"
 #include "resource.h"
-#include "shell/addresses.h"
+#include "shell/portable/addresses.h"
 
 #include <cstring>
 
@@ -16,7 +16,8 @@ static const char MessageCaption[] = "DuvevuRirarizavir installation";
 bool WriteSaverFile() {
     // Without a complete path nothing is created.
     if (InstallPath[0] == '\0') return false;
-    HANDLE file = CreateFileA(InstallPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(InstallPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
 
     bool written = false;
@@ -46,17 +47,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     SmallIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_INSTALLER_SMALL));
     FillInstallPath(SystemDirectoryQuery());
 
-    if (DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_INSTALL), nullptr, InstallDialogProc, 0) != IDOK) {
+    if (DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_INSTALL), nullptr, InstallDialogProc, 0) !=
+        IDOK) {
         MessageBoxA(nullptr, "Installation cancelled.", MessageCaption, MB_OK | MB_ICONINFORMATION);
         return 0;
     }
 
     if (WriteSaverFile()) {
         if (SetAsDefault) MakeDefaultSaver();
-        MessageBoxA(nullptr, "Installation successfully completed.", MessageCaption, MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(nullptr, "Installation successfully completed.", MessageCaption,
+                    MB_OK | MB_ICONINFORMATION);
     } else {
-        MessageBoxA(nullptr, "Error has occurred during installation process.", MessageCaption, MB_OK | MB_ICONERROR);
+        MessageBoxA(nullptr, "Error has occurred during installation process.", MessageCaption,
+                    MB_OK | MB_ICONERROR);
     }
-    if (VisitSite) ShellExecuteA(nullptr, nullptr, GameSiteAddress, nullptr, nullptr, SW_SHOWNORMAL);
+    if (VisitSite)
+        ShellExecuteA(nullptr, nullptr, GameSiteAddress, nullptr, nullptr, SW_SHOWNORMAL);
     return 0;
 }

@@ -2,7 +2,7 @@
 // between players of one skin, bomb drops between players of different skins.
 #include "sim/encounter.h"
 
-#include "shell/settings.h"
+#include "shell/portable/settings.h"
 #include "sim/geometry.h"
 #include <algorithm>
 #include <cstddef>
@@ -12,7 +12,8 @@
 #include "sim/spatial_index.h"
 #include "sim/world.h"
 
-int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount, int32_t skinAlive) {
+int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount,
+                       int32_t skinAlive) {
     // 10 * PlayerSpawn * TotalAlive^2 / (SkinCount * a)^2 in 64 bits: exact for
     // every population the settings allow. Only the comparison with a draw
     // below 10000 matters, so the result is kept within 1 .. 10000.
@@ -20,8 +21,9 @@ int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCoun
     int64_t numerator = 0;
     int64_t denominator = 0;
     int64_t share = static_cast<int64_t>(skinCount) * skinAlive;
-    bool overflow = __builtin_mul_overflow(static_cast<int64_t>(10) * playerSpawn,
-                                           static_cast<int64_t>(totalAlive) * totalAlive, &numerator);
+    bool overflow =
+        __builtin_mul_overflow(static_cast<int64_t>(10) * playerSpawn,
+                               static_cast<int64_t>(totalAlive) * totalAlive, &numerator);
     overflow = __builtin_mul_overflow(share, share, &denominator) || overflow;
     int64_t chance;
     if (overflow) {
@@ -58,7 +60,8 @@ void TryBreeding(Player* p, Player* q) {
     if (q->fertileAt > World.SimTime) return;
     int32_t skinAlive = World.AliveBySkin[p->skin];
 
-    int32_t chance = BreedingChance(Settings.PlayerSpawn, World.TotalAlive, Settings.SkinCount, skinAlive);
+    int32_t chance =
+        BreedingChance(Settings.PlayerSpawn, World.TotalAlive, Settings.SkinCount, skinAlive);
     int32_t r1 = GameRandom.Next();
     int32_t r2 = GameRandom.Next();
     if ((r1 * r2) % 10000 >= chance) return;
@@ -130,16 +133,18 @@ struct PicturePlayer {
 
 struct PassPairs {
     bool active = false;
-    uint64_t newestOrder = 0;            // the players of the pass: those up to this order
-    uint32_t mayBreed[SkinTotal];        // 1 when players of the skin may still breed during the pass
-    std::vector<int32_t> bucketStart;    // per bucket: its first walking player, and one past the last
+    uint64_t newestOrder = 0;      // the players of the pass: those up to this order
+    uint32_t mayBreed[SkinTotal];  // 1 when players of the skin may still breed during the pass
+    std::vector<int32_t>
+        bucketStart;  // per bucket: its first walking player, and one past the last
     std::vector<PicturePlayer> picture;  // the walking players, bucket by bucket
     std::vector<PicturePlayer> atRank;   // per rank: the player as the picture holds it
     std::vector<Player*> records;        // per rank: the record
-    std::vector<int32_t> cellAtRank;     // per rank: the bucket of a walking player, -1 for a dying one
-    std::vector<uint32_t> found;         // the pairs, as the sweep found them
-    std::vector<int32_t> runStart;       // per rank: its first pair, and one past the last
-    std::vector<PicturePlayer> runs;     // the later player of each pair, by the earlier rank
+    std::vector<int32_t>
+        cellAtRank;                 // per rank: the bucket of a walking player, -1 for a dying one
+    std::vector<uint32_t> found;    // the pairs, as the sweep found them
+    std::vector<int32_t> runStart;  // per rank: its first pair, and one past the last
+    std::vector<PicturePlayer> runs;  // the later player of each pair, by the earlier rank
 };
 PassPairs Pass;
 
@@ -150,11 +155,12 @@ void FindPartnersNear(Player* p) {
     const int64_t low = -static_cast<int64_t>(p->size / 2) - 7;
     const int64_t high = low + p->size + 14;
     const uint64_t order = p->order;
-    VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high, [p, order](Player* q) {
-        if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, 16))
-            Partners.push_back(Partner{q->x, q->y, q->skin, q});
-        return true;
-    });
+    VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high,
+                     [p, order](Player* q) {
+                         if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, 16))
+                             Partners.push_back(Partner{q->x, q->y, q->skin, q});
+                         return true;
+                     });
 }
 
 void Meet(Player* p, const Partner& q) {
@@ -170,7 +176,8 @@ void SortByRank(PicturePlayer* first, PicturePlayer* last) {
     for (PicturePlayer* i = first + 1; i < last; ++i) {
         const PicturePlayer q = *i;
         PicturePlayer* k = i;
-        for (; k > first && (k[-1].skinAndRank & 0xFFFF) > (q.skinAndRank & 0xFFFF); --k) *k = k[-1];
+        for (; k > first && (k[-1].skinAndRank & 0xFFFF) > (q.skinAndRank & 0xFFFF); --k)
+            *k = k[-1];
         *k = q;
     }
 }
@@ -185,8 +192,8 @@ uint32_t DrawsAtMeeting(const PicturePlayer& q, uint32_t px, uint32_t py, uint32
 // The bombs of the draws in drops (bit k: the k-th draw of the run), at the
 // meetings they belong to: the k-th drawing meeting in list order. Kept out
 // of line: hardly one run in twenty drops a bomb.
-[[gnu::noinline]] void DropBombsOfDraws(Player* p, const PicturePlayer* run, const PicturePlayer* end,
-                                        uint32_t drops) {
+[[gnu::noinline]] void DropBombsOfDraws(Player* p, const PicturePlayer* run,
+                                        const PicturePlayer* end, uint32_t drops) {
     const uint32_t px = static_cast<uint32_t>(p->x) - 18;
     const uint32_t py = static_cast<uint32_t>(p->y) - 18;
     const uint32_t skin = static_cast<uint32_t>(p->skin);
@@ -230,7 +237,8 @@ void MeetPartnersInPass(Player* p) {
             // A mask, as a compiler would turn a choice back into a branch.
             const uint32_t taken = 0u - draws;
             state = (next & taken) | (state & ~taken);
-            if (draws & static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % 1000 < bombSpawn))
+            if (draws &
+                static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % 1000 < bombSpawn))
                 drops |= 1u << drawn;
             drawn += draws;
         }
@@ -240,7 +248,8 @@ void MeetPartnersInPass(Player* p) {
     }
     SortByRank(run, end);
     for (const PicturePlayer* q = run; q < end; ++q) {
-        if ((static_cast<uint32_t>(q->x) - px > 37) | (static_cast<uint32_t>(q->y) - py > 37)) continue;
+        if ((static_cast<uint32_t>(q->x) - px > 37) | (static_cast<uint32_t>(q->y) - py > 37))
+            continue;
         if ((q->skinAndRank >> 16) == skin) {
             TryBreeding(p, Pass.records[q->skinAndRank & 0xFFFF]);
         } else {
@@ -310,13 +319,16 @@ void FindPassPairs() {
             const int32_t begin1 = from[below1 * cols + c0];
             const int32_t end1 = end0 + (r1 > row ? from[below1 * cols + c1 + 1] - begin1 : 0);
             const int32_t begin2 = from[below2 * cols + c0];
-            const int32_t joined = end1 + (r1 > row + 1 ? from[below2 * cols + c1 + 1] - begin2 : 0);
+            const int32_t joined =
+                end1 + (r1 > row + 1 ? from[below2 * cols + c1 + 1] - begin2 : 0);
             if (found.size() < foundCount + static_cast<size_t>(joined))
                 found.resize(2 * (foundCount + static_cast<size_t>(joined)));
             uint32_t* out = found.data() + foundCount;
             out = Pass.mayBreed[pa.skinAndRank >> 16]
-                      ? PairsOf<true>(pa, players, end0, end1, joined, a + 1, begin1 - end0, begin2 - end1, out)
-                      : PairsOf<false>(pa, players, end0, end1, joined, a + 1, begin1 - end0, begin2 - end1, out);
+                      ? PairsOf<true>(pa, players, end0, end1, joined, a + 1, begin1 - end0,
+                                      begin2 - end1, out)
+                      : PairsOf<false>(pa, players, end0, end1, joined, a + 1, begin1 - end0,
+                                       begin2 - end1, out);
             foundCount = static_cast<size_t>(out - found.data());
         }
     }
@@ -362,8 +374,8 @@ void PrepareEncounters() {
             removed += 1;
             removedBySkin[p->skin] += 1;
         }
-        Pass.atRank.push_back(
-            PicturePlayer{p->x, p->y, static_cast<uint32_t>(p->skin) << 16 | static_cast<uint32_t>(rank)});
+        Pass.atRank.push_back(PicturePlayer{
+            p->x, p->y, static_cast<uint32_t>(p->skin) << 16 | static_cast<uint32_t>(rank)});
         Pass.records.push_back(p);
         Pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
         if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 2] += 1;
@@ -375,7 +387,8 @@ void PrepareEncounters() {
     // else changes the counts. Where there is no room even after every
     // removal of the pass, those meetings do nothing and need no pairs.
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
-        Pass.mayBreed[skin] = Settings.PlayerSpawn != 0 && World.TotalAlive - removed < Settings.MaxPlayers &&
+        Pass.mayBreed[skin] = Settings.PlayerSpawn != 0 &&
+                              World.TotalAlive - removed < Settings.MaxPlayers &&
                               World.AliveBySkin[skin] - removedBySkin[skin] < Settings.SkinPlayers;
     }
     CountsToStarts(bucketStart);
@@ -383,7 +396,8 @@ void PrepareEncounters() {
     for (size_t at = 0; at < ranks; ++at) {
         const int32_t cell = Pass.cellAtRank[at];
         if (cell < 0) continue;
-        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] = Pass.atRank[at];
+        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] =
+            Pass.atRank[at];
     }
 
     FindPassPairs();
@@ -409,7 +423,8 @@ void ResolveEncounters(Player* p) {
     for (size_t i = 1; i < Partners.size(); ++i) {
         Partner q = Partners[i];
         size_t j = i;
-        for (; j > 0 && Partners[j - 1].player->order < q.player->order; --j) Partners[j] = Partners[j - 1];
+        for (; j > 0 && Partners[j - 1].player->order < q.player->order; --j)
+            Partners[j] = Partners[j - 1];
         Partners[j] = q;
     }
     for (const Partner& q : Partners) Meet(p, q);

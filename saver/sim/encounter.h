@@ -6,7 +6,8 @@
 struct Player;
 
 // Within 1 .. 10000; a chance of 10000 makes every meeting fertile.
-int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount, int32_t skinAlive);
+int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount,
+                       int32_t skinAlive);
 
 // Right before and right after the player pass: while it runs, the pass's
 // players are met from a picture of their places taken at its start.

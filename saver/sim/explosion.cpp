@@ -18,8 +18,8 @@ void KillPlayersUnder(int32_t px, int32_t py) {
         int32_t x, y, size;
     } cell{px, py, 16};
     FileNewPlayers();
-    VisitRecordsNear(WorldIndex.players, int64_t(px) - 14, int64_t(py) - 14, int64_t(px) + 14, int64_t(py) + 14,
-                     [&cell](Player* p) {
+    VisitRecordsNear(WorldIndex.players, int64_t(px) - 14, int64_t(py) - 14, int64_t(px) + 14,
+                     int64_t(py) + 14, [&cell](Player* p) {
                          if (p->dying || !SquaresOverlap(cell, p->x, p->y, 14)) return true;
                          p->dying = true;
                          p->stepsLeft = 0;
@@ -33,9 +33,11 @@ void KillPlayersUnder(int32_t px, int32_t py) {
 // large arena stays in the cache. Zero for a cell no flame of the pass has
 // reached; the pass clears the cells it reached when it ends.
 using BlastCell = uint32_t;
-constexpr BlastCell Reached = 1u << 31;  // a flame of the pass reached the cell; the one from before expires
+constexpr BlastCell Reached =
+    1u << 31;  // a flame of the pass reached the cell; the one from before expires
 constexpr BlastCell WallHit = 1u << 30;  // a wall stands on the cell and ends every arm there
-constexpr BlastCell BombSet = 1u << 29;  // the newest bomb on the cell, if any, has explodeAt = SimTime
+constexpr BlastCell BombSet =
+    1u << 29;  // the newest bomb on the cell, if any, has explodeAt = SimTime
 constexpr int ShapeShift = 26;
 constexpr BlastCell ShapeBits = 7u << ShapeShift;  // the shape of the cell's newest flame
 // The place of the cell's newest flame among the granted flames of the
@@ -228,7 +230,8 @@ void ClearBlastedBomb(const Bomb* bomb) {
     // Only an older bomb on the same spot, later in the chain, can answer a
     // later lookup there; then the next flame on the cell looks again.
     const Bomb* older = bomb->cellNext;
-    while (older != nullptr && (older->x != bomb->x || older->y != bomb->y)) older = older->cellNext;
+    while (older != nullptr && (older->x != bomb->x || older->y != bomb->y))
+        older = older->cellNext;
     if (older != nullptr) Blasts.cells[static_cast<size_t>(cy * Blasts.cols + cx)] &= ~BombSet;
 }
 
@@ -247,7 +250,8 @@ void ExpireFlamesOfReachedCells() {
         if (i + Ahead < reached.size()) {
             const int32_t index = reached[i + Ahead];
             const Flame* head = WorldIndex.flames.heads[static_cast<size_t>(
-                IndexRow(16 * (index / Blasts.cols) + 8) * WorldIndex.cols + IndexColumn(16 * (index % Blasts.cols) + 8))];
+                IndexRow(16 * (index / Blasts.cols) + 8) * WorldIndex.cols +
+                IndexColumn(16 * (index % Blasts.cols) + 8))];
             if (head != nullptr) __builtin_prefetch(head, 1);
         }
         const int32_t index = reached[i];
@@ -264,7 +268,8 @@ void EndBlasts() {
     ExpireFlamesOfReachedCells();
     for (int32_t index : Blasts.reached) {
         const BlastCell place = Blasts.cells[static_cast<size_t>(index)] & NewestFlame;
-        if (place != 0) Blasts.newest.push_back(uint64_t(place) << 32 | static_cast<uint32_t>(index));
+        if (place != 0)
+            Blasts.newest.push_back(uint64_t(place) << 32 | static_cast<uint32_t>(index));
     }
     SortNewestFlames();
     // Oldest first, so that the newest flame ends at the head of the list.

@@ -23,8 +23,8 @@ struct Position {
 int32_t SnapToCell(int32_t v);
 // Rectangles x1 .. x1+w1-1 by y1 .. y1+h1-1 and likewise; touching edges do
 // not overlap, and an empty rectangle overlaps nothing.
-inline bool RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1,
-                         int32_t x2, int32_t y2, int32_t w2, int32_t h2) {
+inline bool RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2,
+                         int32_t w2, int32_t h2) {
     if (w1 <= 0 || h1 <= 0 || w2 <= 0 || h2 <= 0) return false;
     return x2 + w2 > x1 && y2 + h2 > y1 && x1 + w1 > x2 && y1 + h1 > y2;
 }
@@ -33,8 +33,8 @@ inline bool RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1,
 // square, the second a square of side s centred on (px, py).
 template <typename Record>
 bool SquaresOverlap(const Record& e, int32_t px, int32_t py, int32_t s) {
-    return RectsOverlap(e.x - e.size / 2, e.y - e.size / 2, e.size, e.size,
-                        px - s / 2, py - s / 2, s, s);
+    return RectsOverlap(e.x - e.size / 2, e.y - e.size / 2, e.size, e.size, px - s / 2, py - s / 2,
+                        s, s);
 }
 
 // b + (a - b) / 2 per axis: an odd difference lands on b's side.

@@ -27,8 +27,8 @@
 
 template <typename Record>
 struct RecordBuckets {
-    std::vector<Record*> heads;     // one chain per bucket, row by row, newest first
-    uint32_t unfiled = 0;           // records spawned since the last filing
+    std::vector<Record*> heads;      // one chain per bucket, row by row, newest first
+    uint32_t unfiled = 0;            // records spawned since the last filing
     std::vector<Record*> newcomers;  // the records being filed, newest first
 };
 
@@ -71,7 +71,6 @@ void UnfileRecord(Record* r) {
     if (r->cellNext != nullptr) r->cellNext->cellLink = r->cellLink;
     r->cellLink = nullptr;
 }
-
 
 inline int32_t IndexColumn(int64_t x) {
     int64_t column = (x - WorldIndex.originX) >> WorldIndex.shift;

@@ -6,7 +6,7 @@
 #include <new>
 #include <type_traits>
 
-#include "shell/settings.h"
+#include "shell/portable/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
@@ -42,7 +42,8 @@ template <typename Record>
 void FileUnfiledRecords(Record* head, RecordBuckets<Record>& buckets) {
     std::vector<Record*>& newcomers = buckets.newcomers;
     newcomers.clear();
-    for (Record* r = head; r != nullptr && r->cellLink == nullptr; r = r->next) newcomers.push_back(r);
+    for (Record* r = head; r != nullptr && r->cellLink == nullptr; r = r->next)
+        newcomers.push_back(r);
     for (size_t i = newcomers.size(); i > 0; --i) FileRecord(newcomers[i - 1], buckets);
     buckets.unfiled = 0;
 }
@@ -60,8 +61,10 @@ void LayOutIndex() {
     // the bucket of its cell.
     int64_t originX = (static_cast<int64_t>(Arena.left) >> 4 << 4) - IndexMargin;
     int64_t originY = (static_cast<int64_t>(Arena.top) >> 4 << 4) - IndexMargin;
-    int64_t extentX = std::max<int64_t>(static_cast<int64_t>(Arena.right) + IndexMargin - originX, 1);
-    int64_t extentY = std::max<int64_t>(static_cast<int64_t>(Arena.bottom) + IndexMargin - originY, 1);
+    int64_t extentX =
+        std::max<int64_t>(static_cast<int64_t>(Arena.right) + IndexMargin - originX, 1);
+    int64_t extentY =
+        std::max<int64_t>(static_cast<int64_t>(Arena.bottom) + IndexMargin - originY, 1);
     int32_t shift = 4;
     while (((extentX >> shift) + 1) * ((extentY >> shift) + 1) > IndexBucketLimit) ++shift;
     index.originX = originX;
@@ -79,8 +82,8 @@ void LayOutIndex() {
 
 bool IndexLaidOutForArena() {
     const ArenaRect& a = WorldIndex.arena;
-    return WorldIndex.laidOut && a.left == Arena.left && a.top == Arena.top && a.right == Arena.right &&
-           a.bottom == Arena.bottom;
+    return WorldIndex.laidOut && a.left == Arena.left && a.top == Arena.top &&
+           a.right == Arena.right && a.bottom == Arena.bottom;
 }
 
 // New records are the first of their list; filing stops at the first record
@@ -170,7 +173,8 @@ Record* FindRecordAt(Record* head, RecordBuckets<Record>& buckets, int32_t x, in
     FileNewRecords(head, buckets);
     int32_t sx = SnapToCell(x);
     int32_t sy = SnapToCell(y);
-    for (Record* r = buckets.heads[static_cast<size_t>(IndexRow(sy) * WorldIndex.cols + IndexColumn(sx))];
+    for (Record* r =
+             buckets.heads[static_cast<size_t>(IndexRow(sy) * WorldIndex.cols + IndexColumn(sx))];
          r != nullptr; r = r->cellNext) {
         if (r->x == sx && r->y == sy) return r;
     }
@@ -305,14 +309,17 @@ Wall* SpawnWall() {
 
 Bomb* FindBombAt(int32_t x, int32_t y) { return FindRecordAt(World.bombs, WorldIndex.bombs, x, y); }
 Wall* FindWallAt(int32_t x, int32_t y) { return FindRecordAt(World.walls, WorldIndex.walls, x, y); }
-Flame* FindFlameAt(int32_t x, int32_t y) { return FindRecordAt(World.flames, WorldIndex.flames, x, y); }
+Flame* FindFlameAt(int32_t x, int32_t y) {
+    return FindRecordAt(World.flames, WorldIndex.flames, x, y);
+}
 
 bool IsFreeOfWalls(int32_t x, int32_t y) {
     if (World.walls == nullptr) return true;
     FileNewWalls();
     // Two squares of side 16 overlap when their centres lie within 15
     // pixels on both axes.
-    return VisitRecordsNear(WorldIndex.walls, int64_t(x) - 15, int64_t(y) - 15, int64_t(x) + 15, int64_t(y) + 15,
+    return VisitRecordsNear(WorldIndex.walls, int64_t(x) - 15, int64_t(y) - 15, int64_t(x) + 15,
+                            int64_t(y) + 15,
                             [x, y](const Wall* w) { return !SquaresOverlap(*w, x, y, 16); });
 }
 
@@ -324,9 +331,10 @@ bool IsCellEmpty(int32_t x, int32_t y) {
         int32_t x, y, size;
     } cell{SnapToCell(x), SnapToCell(y), 16};
     FileNewPlayers();
-    return VisitRecordsNear(WorldIndex.players, int64_t(cell.x) - 15, int64_t(cell.y) - 15, int64_t(cell.x) + 15,
-                            int64_t(cell.y) + 15,
-                            [&cell](const Player* p) { return !SquaresOverlap(cell, p->x, p->y, 16); });
+    return VisitRecordsNear(WorldIndex.players, int64_t(cell.x) - 15, int64_t(cell.y) - 15,
+                            int64_t(cell.x) + 15, int64_t(cell.y) + 15, [&cell](const Player* p) {
+                                return !SquaresOverlap(cell, p->x, p->y, 16);
+                            });
 }
 
 void ResetWorld() {

@@ -18,10 +18,12 @@ bool FailEveryNth(RecordKind) { return ++*allocationCount % failEvery != 0; }
 
 // The stated fields of each record kind, as a tuple to compare and print.
 auto Fields(const Player& p) {
-    return std::make_tuple(p.x, p.y, p.size, p.skin, p.frameBase, p.walkPhase, p.walkTimer, p.dx, p.dy,
-                           p.stepsLeft, p.power, p.fertileAt, p.dying);
+    return std::make_tuple(p.x, p.y, p.size, p.skin, p.frameBase, p.walkPhase, p.walkTimer, p.dx,
+                           p.dy, p.stepsLeft, p.power, p.fertileAt, p.dying);
 }
-auto Fields(const Bomb& b) { return std::make_tuple(b.x, b.y, b.size, b.frame, b.frameTimer, b.range, b.explodeAt); }
+auto Fields(const Bomb& b) {
+    return std::make_tuple(b.x, b.y, b.size, b.frame, b.frameTimer, b.range, b.explodeAt);
+}
 auto Fields(const Flame& f) {
     return std::make_tuple(f.x, f.y, f.size, f.shapeBase, f.step, f.stepTimer, f.expired);
 }
@@ -64,13 +66,16 @@ std::string WorldDifference() {
     if (a.StartTime != b.StartTime) out << "StartTime";
     if (a.TotalAlive != b.TotalAlive || a.TotalDeaths != b.TotalDeaths) out << "totals";
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
-        if (a.AliveBySkin[skin] != b.AliveBySkin[skin] || a.DeathsBySkin[skin] != b.DeathsBySkin[skin])
+        if (a.AliveBySkin[skin] != b.AliveBySkin[skin] ||
+            a.DeathsBySkin[skin] != b.DeathsBySkin[skin])
             out << "counts of skin " << skin;
     }
     std::string difference = out.str();
     if (!difference.empty()) return difference;
-    if (SameList("player", a.players, b.players, difference) && SameList("bomb", a.bombs, b.bombs, difference) &&
-        SameList("flame", a.flames, b.flames, difference) && SameList("wall", a.walls, b.walls, difference))
+    if (SameList("player", a.players, b.players, difference) &&
+        SameList("bomb", a.bombs, b.bombs, difference) &&
+        SameList("flame", a.flames, b.flames, difference) &&
+        SameList("wall", a.walls, b.walls, difference))
         return std::string();
     return difference;
 }
@@ -87,7 +92,7 @@ struct RunCase {
 };
 
 class DifferentialTest : public SimTest {
-protected:
+  protected:
     // The model's world starts as empty as the engine's.
     void SetUp() override {
         SimTest::SetUp();
@@ -147,24 +152,44 @@ protected:
 TEST_F(DifferentialTest, IndexedEngineMatchesThePlainRulesTickByTick) {
     const RunCase cases[] = {
         {"defaults of 1024x768", {0, 0, 1024, 768}, 1, 2, 3000, [] {}, 0, 0},
-        {"1366x768 with its partial column, all skins", {0, 0, 1366, 768}, 11, 1, 3000,
-         [] { Settings.SkinSelect = 511; }, 0, 0},
-        {"crowded small arena, high rates", {0, 0, 200, 168}, 21, 3, 3000,
+        {"1366x768 with its partial column, all skins",
+         {0, 0, 1366, 768},
+         11,
+         1,
+         3000,
+         [] { Settings.SkinSelect = 511; },
+         0,
+         0},
+        {"crowded small arena, high rates",
+         {0, 0, 200, 168},
+         21,
+         3,
+         3000,
          [] {
              Settings.StartPlayers = 60;
              Settings.MaxPlayers = Settings.SkinPlayers = 300;
              Settings.PlayerSpawn = Settings.BombSpawn = Settings.WallSpawn = 100;
          },
-         0, 0},
-        {"a bomb at every meeting", {0, 0, 410, 300}, 31, 2, 3000,
+         0,
+         0},
+        {"a bomb at every meeting",
+         {0, 0, 410, 300},
+         31,
+         2,
+         3000,
          [] {
              Settings.StartPlayers = 80;
              Settings.BombSpawn = 1000;
              Settings.WallSpawn = 100;
              Settings.SkinSelect = 0x1F0;
          },
-         0, 0},
-        {"small runs that restart themselves", {0, 0, 300, 200}, 41, 3, 3000,
+         0,
+         0},
+        {"small runs that restart themselves",
+         {0, 0, 300, 200},
+         41,
+         3,
+         3000,
          [] {
              Settings.StartPlayers = 5;
              Settings.SkinSelect = 0x102;
@@ -172,50 +197,92 @@ TEST_F(DifferentialTest, IndexedEngineMatchesThePlainRulesTickByTick) {
              Settings.WallSpawn = 80;
              Settings.DoRestart = 1;
          },
-         0, 0},
-        {"sparse 1920x1080", {0, 0, 1920, 1080}, 51, 1, 3000,
+         0,
+         0},
+        {"sparse 1920x1080",
+         {0, 0, 1920, 1080},
+         51,
+         1,
+         3000,
          [] {
              Settings.StartPlayers = 40;
              Settings.DoRestart = 0;
          },
-         0, 0},
-        {"1920x1080 breeding to its limit", {0, 0, 1920, 1080}, 61, 1, 1500,
+         0,
+         0},
+        {"1920x1080 breeding to its limit",
+         {0, 0, 1920, 1080},
+         61,
+         1,
+         1500,
          [] {
              Settings.StartPlayers = 500;
              Settings.MaxPlayers = Settings.SkinPlayers = 1500;
              Settings.PlayerSpawn = 100;
          },
-         0, 0},
-        {"arena off the origin", {-200, -120, 260, 200}, 71, 2, 3000,
+         0,
+         0},
+        {"arena off the origin",
+         {-200, -120, 260, 200},
+         71,
+         2,
+         3000,
          [] {
              Settings.StartPlayers = 50;
              Settings.BombSpawn = Settings.WallSpawn = 100;
          },
-         0, 0},
-        {"every seventh allocation fails", {0, 0, 640, 480}, 81, 2, 3000,
-         [] { Settings.BombSpawn = Settings.WallSpawn = 100; }, 0, 7},
-        {"across the SimTime rebase", {0, 0, 400, 300}, 91, 1, 3000,
-         [] { Settings.StartPlayers = 60; }, SimTimeRebaseAt - 1000, 0},
-        {"arena too large for cell-sized buckets", {0, 0, 12000, 9000}, 101, 1, 600,
+         0,
+         0},
+        {"every seventh allocation fails",
+         {0, 0, 640, 480},
+         81,
+         2,
+         3000,
+         [] { Settings.BombSpawn = Settings.WallSpawn = 100; },
+         0,
+         7},
+        {"across the SimTime rebase",
+         {0, 0, 400, 300},
+         91,
+         1,
+         3000,
+         [] { Settings.StartPlayers = 60; },
+         SimTimeRebaseAt - 1000,
+         0},
+        {"arena too large for cell-sized buckets",
+         {0, 0, 12000, 9000},
+         101,
+         1,
+         600,
          [] {
              Settings.StartPlayers = 1500;
              Settings.BombSpawn = Settings.WallSpawn = 100;
          },
-         0, 0},
-        {"arena far from the origin, beyond the bomb pass's cell table", {17000, 17000, 17400, 17300}, 121, 2,
+         0,
+         0},
+        {"arena far from the origin, beyond the bomb pass's cell table",
+         {17000, 17000, 17400, 17300},
+         121,
+         2,
          1500,
          [] {
              Settings.StartPlayers = 60;
              Settings.BombSpawn = Settings.WallSpawn = 100;
          },
-         0, 0},
-        {"arena too small to walk in", {0, 0, 40, 40}, 111, 1, 600,
+         0,
+         0},
+        {"arena too small to walk in",
+         {0, 0, 40, 40},
+         111,
+         1,
+         600,
          [] {
              Settings.StartPlayers = 8;
              Settings.BombSpawn = Settings.WallSpawn = 100;
              Settings.DoRestart = 0;
          },
-         0, 0},
+         0,
+         0},
     };
     for (const RunCase& c : cases) {
         for (int i = 0; i < c.seeds; ++i) {
@@ -329,7 +396,8 @@ TEST_F(DifferentialTest, LookupBoxesKeepTheirEdgesAtEveryAlignment) {
         World.walls->y = reference::World.walls->y = at;
         for (int32_t y = at - 20; y <= at + 20; ++y) {
             for (int32_t x = at - 20; x <= at + 20; ++x) {
-                ASSERT_EQ(IsFreeOfWalls(x, y), reference::IsFreeOfWalls(x, y)) << x - at << "," << y - at;
+                ASSERT_EQ(IsFreeOfWalls(x, y), reference::IsFreeOfWalls(x, y))
+                    << x - at << "," << y - at;
             }
         }
         ClearWorld();
@@ -345,8 +413,8 @@ TEST_F(DifferentialTest, LookupBoxesKeepTheirEdgesAtEveryAlignment) {
                 p->x = pModel->x = p->y = pModel->y = at;
                 ResolveEncounters(p);
                 reference::ResolveEncounters(pModel);
-                ASSERT_EQ(WorldDifference(), "") << "partner at " << offset << " on axis " << axis << ", residue "
-                                                 << residue;
+                ASSERT_EQ(WorldDifference(), "")
+                    << "partner at " << offset << " on axis " << axis << ", residue " << residue;
                 ClearWorld();
                 ClearModel();
             }

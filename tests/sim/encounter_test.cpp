@@ -5,7 +5,7 @@
 namespace {
 
 class EncounterTest : public SimTest {
-protected:
+  protected:
     void SetUp() override {
         SimTest::SetUp();
         World.SimTime = 1000;
@@ -30,9 +30,8 @@ TEST_F(EncounterTest, PlayersMeetWhenTheLaterOnesSquareOverlapsTheEarlierOnes) {
     struct Case {
         int32_t dx, dy;
         bool meet;
-    } cases[] = {{19, 0, true},  {-18, 0, true},  {20, 0, false}, {-19, 0, false},
-                 {0, 19, true},  {0, -18, true},  {0, 20, false}, {0, -19, false},
-                 {19, -18, true}, {19, 20, false}};
+    } cases[] = {{19, 0, true},  {-18, 0, true}, {20, 0, false},  {-19, 0, false}, {0, 19, true},
+                 {0, -18, true}, {0, 20, false}, {0, -19, false}, {19, -18, true}, {19, 20, false}};
     for (const Case& c : cases) {
         Player* later = AddPlayer(100 + c.dx, 100 + c.dy, 1);
         Player* earlier = AddPlayer(100, 100, 0);
@@ -150,7 +149,8 @@ TEST_F(EncounterTest, FailedBirthsStillCoolTheParentDown) {
     } cases[] = {
         {"draw not below the chance", 111, [] {}, 0},
         {"wall on the midpoint's cell", 0, [] { AddWall(6, 6); }, 1050},  // centre (104, 104)
-        {"no memory for the child", 0, [] { RecordAllocationGate = [](RecordKind) { return false; }; }, 1050},
+        {"no memory for the child", 0,
+         [] { RecordAllocationGate = [](RecordKind) { return false; }; }, 1050},
     };
     for (const Case& c : cases) {
         Settings.PlayerSpawn = 100;

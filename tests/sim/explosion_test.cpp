@@ -27,18 +27,57 @@ TEST_F(ExplosionTest, CrossShapesClippedByGridAndWalls) {
         std::vector<Cell> walls;
         std::map<Cell, int32_t> flames;
     } cases[] = {
-        {"left edge", 1024, {0, 5}, 2, {},
-         {{{0, 5}, Centre}, {{1, 5}, Horizontal}, {{2, 5}, EndRight}, {{0, 4}, Vertical},
-          {{0, 3}, EndUp}, {{0, 6}, Vertical}, {{0, 7}, EndDown}}},
-        {"wall in the right arm", 1024, {10, 10}, 3, {{12, 10}},
-         {{{10, 10}, Centre}, {{9, 10}, Horizontal}, {{8, 10}, Horizontal}, {{7, 10}, EndLeft},
-          {{11, 10}, Horizontal}, {{10, 9}, Vertical}, {{10, 8}, Vertical}, {{10, 7}, EndUp},
-          {{10, 11}, Vertical}, {{10, 12}, Vertical}, {{10, 13}, EndDown}}},
-        {"grid of 20 columns", 320, {18, 3}, 4, {},
-         {{{18, 3}, Centre}, {{17, 3}, Horizontal}, {{16, 3}, Horizontal}, {{15, 3}, Horizontal},
-          {{14, 3}, EndLeft}, {{19, 3}, EndRight}, {{18, 2}, Vertical}, {{18, 1}, Vertical},
-          {{18, 0}, EndUp}, {{18, 4}, Vertical}, {{18, 5}, Vertical}, {{18, 6}, Vertical}, {{18, 7}, EndDown}}},
-        {"range 1", 1024, {5, 5}, 1, {{5, 4}},
+        {"left edge",
+         1024,
+         {0, 5},
+         2,
+         {},
+         {{{0, 5}, Centre},
+          {{1, 5}, Horizontal},
+          {{2, 5}, EndRight},
+          {{0, 4}, Vertical},
+          {{0, 3}, EndUp},
+          {{0, 6}, Vertical},
+          {{0, 7}, EndDown}}},
+        {"wall in the right arm",
+         1024,
+         {10, 10},
+         3,
+         {{12, 10}},
+         {{{10, 10}, Centre},
+          {{9, 10}, Horizontal},
+          {{8, 10}, Horizontal},
+          {{7, 10}, EndLeft},
+          {{11, 10}, Horizontal},
+          {{10, 9}, Vertical},
+          {{10, 8}, Vertical},
+          {{10, 7}, EndUp},
+          {{10, 11}, Vertical},
+          {{10, 12}, Vertical},
+          {{10, 13}, EndDown}}},
+        {"grid of 20 columns",
+         320,
+         {18, 3},
+         4,
+         {},
+         {{{18, 3}, Centre},
+          {{17, 3}, Horizontal},
+          {{16, 3}, Horizontal},
+          {{15, 3}, Horizontal},
+          {{14, 3}, EndLeft},
+          {{19, 3}, EndRight},
+          {{18, 2}, Vertical},
+          {{18, 1}, Vertical},
+          {{18, 0}, EndUp},
+          {{18, 4}, Vertical},
+          {{18, 5}, Vertical},
+          {{18, 6}, Vertical},
+          {{18, 7}, EndDown}}},
+        {"range 1",
+         1024,
+         {5, 5},
+         1,
+         {{5, 4}},
          {{{5, 5}, Centre}, {{4, 5}, EndLeft}, {{6, 5}, EndRight}, {{5, 6}, EndDown}}},
     };
     for (const Case& c : cases) {
@@ -48,7 +87,8 @@ TEST_F(ExplosionTest, CrossShapesClippedByGridAndWalls) {
         ExplodeBomb(b);
         EXPECT_EQ(FlameShapes(), c.flames) << c.what;
         EXPECT_EQ(World.bombs, b) << "the bomb pass removes the bomb";
-        for (const Cell& w : c.walls) EXPECT_TRUE(FindWallAt(16 * w.first + 8, 16 * w.second + 8)->crumbling);
+        for (const Cell& w : c.walls)
+            EXPECT_TRUE(FindWallAt(16 * w.first + 8, 16 * w.second + 8)->crumbling);
         ClearWorld();
     }
 }
@@ -59,7 +99,8 @@ TEST_F(ExplosionTest, FlamesAreListedNewestFirst) {
     ExplodeBomb(AddBomb(5, 5, 2));
     std::vector<Cell> cells;
     for (Flame* f : ListOf(World.flames)) cells.emplace_back((f->x - 8) / 16, (f->y - 8) / 16);
-    std::vector<Cell> expected = {{5, 7}, {5, 6}, {5, 3}, {5, 4}, {7, 5}, {6, 5}, {3, 5}, {4, 5}, {5, 5}};
+    std::vector<Cell> expected = {{5, 7}, {5, 6}, {5, 3}, {5, 4}, {7, 5},
+                                  {6, 5}, {3, 5}, {4, 5}, {5, 5}};
     EXPECT_EQ(cells, expected);
 }
 
@@ -176,7 +217,9 @@ TEST_F(ExplosionTest, LaterBlastOverAnOldFlameKillsWhoCameSince) {
 TEST_F(ExplosionTest, UnallocatedFlameStillHitsTheCell) {
     static int flamesLeft;
     flamesLeft = 1;  // the centre only
-    RecordAllocationGate = [](RecordKind kind) { return kind != RecordKind::Flame || flamesLeft-- > 0; };
+    RecordAllocationGate = [](RecordKind kind) {
+        return kind != RecordKind::Flame || flamesLeft-- > 0;
+    };
     Player* p = AddPlayer(16 * 12 + 8, 168, 0);
     Bomb* other = AddBomb(13, 10, 1);
     Bomb* b = AddBomb(10, 10, 3);

@@ -42,8 +42,8 @@ TEST(GeometryTest, RectsOverlap) {
     for (const Case& c : cases) {
         const int32_t* r = c.r;
         EXPECT_EQ(RectsOverlap(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]), c.overlap)
-            << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << " / " << r[4] << "," << r[5] << "," << r[6]
-            << "," << r[7];
+            << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << " / " << r[4] << "," << r[5]
+            << "," << r[6] << "," << r[7];
     }
 }
 
@@ -57,7 +57,8 @@ TEST(GeometryTest, SquaresOverlapIsAsymmetricForDifferentSides) {
         bool overlap;
     } cases[] = {{119, 100, true}, {120, 100, false}, {82, 100, true}, {81, 100, false},
                  {100, 119, true}, {100, 120, false}, {100, 82, true}, {100, 81, false}};
-    for (const Case& c : cases) EXPECT_EQ(SquaresOverlap(player, c.x, c.y, 16), c.overlap) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(SquaresOverlap(player, c.x, c.y, 16), c.overlap) << c.x << "," << c.y;
 }
 
 TEST(GeometryTest, MidpointLandsOnTheSecondOperandsSide) {
@@ -86,7 +87,11 @@ TEST(PickSkinTest, ScansEnabledSkinsInOrder) {
         int32_t k;  // first draw % skinCount
         int32_t skin;
     } cases[] = {
-        {73, 3, 0, 0}, {73, 3, 1, 3}, {73, 3, 2, 6}, {511, 9, 8, 8}, {0x180, 2, 0, 7},
+        {73, 3, 0, 0},
+        {73, 3, 1, 3},
+        {73, 3, 2, 6},
+        {511, 9, 8, 8},
+        {0x180, 2, 0, 7},
         // A count larger than the enabled skins runs off the end of the scan.
         {1, 2, 1, 8},
     };
@@ -96,7 +101,8 @@ TEST(PickSkinTest, ScansEnabledSkinsInOrder) {
         static int32_t wantedK, count;
         wantedK = c.k;
         count = c.skinCount;
-        GameRandom.Seed(SeedWhere([](GameRandomGenerator& g) { return g.Next() % count == wantedK; }));
+        GameRandom.Seed(
+            SeedWhere([](GameRandomGenerator& g) { return g.Next() % count == wantedK; }));
         uint32_t before = GameRandom.state;
         EXPECT_EQ(PickSkin(), c.skin) << "mask " << c.skinSelect << " k " << c.k;
         EXPECT_EQ(DrawsSince(before), 1);

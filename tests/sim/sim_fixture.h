@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/info_panel.h"
-#include "shell/settings.h"
+#include "render/portable/info_panel.h"
+#include "shell/portable/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
@@ -33,7 +33,7 @@ std::vector<Record*> ListOf(Record* head) {
 }
 
 class SimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -6,7 +6,7 @@
 namespace {
 
 class TickTest : public SimTest {
-protected:
+  protected:
     void SetUp() override {
         SimTest::SetUp();
         // A lone skin would restart the run at the end of every tick.
@@ -18,7 +18,8 @@ protected:
 int32_t wantedDx, wantedDy, wantedSteps;
 
 bool DirectionDraws(GameRandomGenerator& g) {
-    return 1 - g.Next() % 3 == wantedDx && 1 - g.Next() % 3 == wantedDy && g.Next() % 250 == wantedSteps;
+    return 1 - g.Next() % 3 == wantedDx && 1 - g.Next() % 3 == wantedDy &&
+           g.Next() % 250 == wantedSteps;
 }
 
 void SeedDirection(int32_t dx, int32_t dy, int32_t steps) {
@@ -398,12 +399,16 @@ TEST_F(TickTest, AutoRestartWhenFewerThanTwoSkinsLive) {
         std::vector<int32_t> skins;
         bool restarts;
     } cases[] = {
-        {1, {2, 2}, true}, {1, {}, true}, {1, {2, 5}, false}, {0, {2, 2}, false},
+        {1, {2, 2}, true},
+        {1, {}, true},
+        {1, {2, 5}, false},
+        {0, {2, 2}, false},
     };
     Settings.StartPlayers = 4;
     for (const Case& c : cases) {
         Settings.DoRestart = c.doRestart;
-        for (size_t i = 0; i < c.skins.size(); ++i) AddPlayer(100 + 100 * static_cast<int32_t>(i), 100, c.skins[i]);
+        for (size_t i = 0; i < c.skins.size(); ++i)
+            AddPlayer(100 + 100 * static_cast<int32_t>(i), 100, c.skins[i]);
         World.StartTime = 0;
         SimulateTick();
         EXPECT_EQ(World.TotalAlive, c.restarts ? 4 : static_cast<int32_t>(c.skins.size()));
@@ -449,13 +454,14 @@ TEST_F(TickTest, SimTimeRebaseKeepsTheRunIdentical) {
         std::string state = std::to_string(GameRandom.state);
         int32_t now = World.SimTime;
         for (Player* p : ListOf(World.players)) {
-            state += " p" + std::to_string(p->x) + "," + std::to_string(p->y) + "," + std::to_string(p->skin) +
-                     "," + std::to_string(p->frameBase) + "," + std::to_string(p->dying) + "," +
-                     std::to_string(p->fertileAt - now);
+            state += " p" + std::to_string(p->x) + "," + std::to_string(p->y) + "," +
+                     std::to_string(p->skin) + "," + std::to_string(p->frameBase) + "," +
+                     std::to_string(p->dying) + "," + std::to_string(p->fertileAt - now);
         }
         for (Bomb* b : ListOf(World.bombs)) state += " b" + std::to_string(b->explodeAt - now);
         for (Flame* f : ListOf(World.flames)) state += " f" + std::to_string(f->step);
-        for (Wall* w : ListOf(World.walls)) state += " w" + std::to_string(w->crumbleAt - now) + "," + std::to_string(w->frame);
+        for (Wall* w : ListOf(World.walls))
+            state += " w" + std::to_string(w->crumbleAt - now) + "," + std::to_string(w->frame);
         return state;
     };
     const int ticks = 8000;  // walls reach their crumbleAt across the rebase

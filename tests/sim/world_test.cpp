@@ -187,7 +187,9 @@ TEST_F(WorldTest, FailedSpawnChangesNothing) {
 }
 
 int allocationsLeft;
-bool AllowSomePlayers(RecordKind kind) { return kind != RecordKind::Player || allocationsLeft-- > 0; }
+bool AllowSomePlayers(RecordKind kind) {
+    return kind != RecordKind::Player || allocationsLeft-- > 0;
+}
 
 TEST_F(WorldTest, ResetWorldSkipsFailedSpawnsAndGoesOn) {
     Settings.StartPlayers = 5;

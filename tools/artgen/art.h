@@ -33,7 +33,8 @@ Canvas DrawInstallerIcon(int size);  // 32 or 16
 
 // Lettering for the title pictures: text in a shaded stroke face, unit pixels
 // per grid step of the 5 x 7 letter grid, drawn with a round pen of radius pen.
-void DrawTitle(Canvas& canvas, const std::string& text, int x, int y, float unit, float pen, const Ramp& ramp);
+void DrawTitle(Canvas& canvas, const std::string& text, int x, int y, float unit, float pen,
+               const Ramp& ramp);
 int TitleWidth(const std::string& text, float unit, float pen);
 
 // Writes every resource file and contact sheet below root; false with a message on failure.

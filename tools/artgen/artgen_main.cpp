@@ -7,14 +7,14 @@
 #include "art.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: artgen OUTPUT_ROOT\n");
-    return 2;
-  }
-  std::string error;
-  if (!GenerateArt(argv[1], error)) {
-    std::fprintf(stderr, "artgen: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artgen OUTPUT_ROOT\n");
+        return 2;
+    }
+    std::string error;
+    if (!GenerateArt(argv[1], error)) {
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }

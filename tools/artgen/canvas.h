@@ -8,7 +8,7 @@
 #include <vector>
 
 struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
+    uint8_t r = 0, g = 0, b = 0;
 };
 inline bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 inline bool operator!=(Rgb a, Rgb b) { return !(a == b); }
@@ -18,7 +18,7 @@ constexpr Rgb Black{0, 0, 0};
 
 // Four shades of one colour, darkest first, and a small highlight.
 struct Ramp {
-  Rgb outline, dark, mid, light, shine;
+    Rgb outline, dark, mid, light, shine;
 };
 
 // A hue-shifted ramp around a base colour: shadows lean to violet, lights to warm.
@@ -26,9 +26,9 @@ Ramp MakeRamp(Rgb base);
 Rgb Mix(Rgb a, Rgb b, float t);
 
 struct Canvas {
-  int width = 0, height = 0;
-  std::vector<Rgb> color;
-  std::vector<uint8_t> opaque;
+    int width = 0, height = 0;
+    std::vector<Rgb> color;
+    std::vector<uint8_t> opaque;
 };
 
 Canvas MakeCanvas(int width, int height);
@@ -42,8 +42,8 @@ Canvas Upscale(const Canvas& source, int factor);
 
 // A set of pixels of a canvas-sized area.
 struct Mask {
-  int width = 0, height = 0;
-  std::vector<uint8_t> on;
+    int width = 0, height = 0;
+    std::vector<uint8_t> on;
 };
 
 Mask MakeMask(int width, int height);

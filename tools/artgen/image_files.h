@@ -11,9 +11,9 @@
 using Bytes = std::vector<uint8_t>;
 
 struct Indexed {
-  int width = 0, height = 0;
-  std::vector<Rgb> palette;  // exactly 1 << bitsPerPixel entries
-  std::vector<uint8_t> index;
+    int width = 0, height = 0;
+    std::vector<Rgb> palette;  // exactly 1 << bitsPerPixel entries
+    std::vector<uint8_t> index;
 };
 
 // Maps a canvas onto a palette of 1 << bitsPerPixel entries. With Magenta,

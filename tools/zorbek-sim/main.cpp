@@ -20,9 +20,9 @@
 #include <io.h>
 #endif
 
-#include "render/info_panel.h"
-#include "shell/settings.h"
-#include "shell/settings_portable.h"
+#include "render/portable/info_panel.h"
+#include "shell/portable/settings.h"
+#include "shell/portable/settings_portable.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/world.h"
@@ -103,7 +103,8 @@ bool ParseArguments(int argc, char** argv, RunOptions& options, std::string& err
         uint64_t number = 0;
         if (option == "--size") {
             if (!ParseSize(value, options.width, options.height)) {
-                error = "malformed size '" + value + "' for --size (expected WxH, positive decimal integers)";
+                error = "malformed size '" + value +
+                        "' for --size (expected WxH, positive decimal integers)";
                 return false;
             }
         } else if (option == "--seed") {
@@ -114,13 +115,15 @@ bool ParseArguments(int argc, char** argv, RunOptions& options, std::string& err
             options.seed = static_cast<uint32_t>(number);
         } else if (option == "--ticks") {
             if (!ParseDecimal(value.c_str(), UINT64_MAX, number)) {
-                error = "malformed number '" + value + "' for --ticks (expected a non-negative integer)";
+                error = "malformed number '" + value +
+                        "' for --ticks (expected a non-negative integer)";
                 return false;
             }
             options.ticks = number;
         } else if (option == "--dump-every") {
             if (!ParseDecimal(value.c_str(), UINT64_MAX, number) || number == 0) {
-                error = "malformed number '" + value + "' for --dump-every (expected a positive integer)";
+                error = "malformed number '" + value +
+                        "' for --dump-every (expected a positive integer)";
                 return false;
             }
             options.dumpEvery = number;
@@ -180,23 +183,28 @@ void WriteDump() {
     AppendCounts(out, "deaths", World.DeathsBySkin, World.TotalDeaths);
     const SettingsRecord& s = Settings;
     AppendLine(out, "settings",
-               {s.StartPlayers, s.SkinPlayers, s.MaxPlayers, s.DoRestart, static_cast<int32_t>(s.SkinSelect),
-                s.PlayerSpawn, s.BombSpawn, s.WallSpawn, s.SkinCount, s.BasePlayers});
+               {s.StartPlayers, s.SkinPlayers, s.MaxPlayers, s.DoRestart,
+                static_cast<int32_t>(s.SkinSelect), s.PlayerSpawn, s.BombSpawn, s.WallSpawn,
+                s.SkinCount, s.BasePlayers});
     const InfoPanelRecord& panel = InfoPanel;
-    AppendLine(out, "panel", {panel.x, panel.y, panel.width, panel.height, panel.dx, panel.dy,
-                              panel.stepsLeft, panel.pauseLeft});
+    AppendLine(out, "panel",
+               {panel.x, panel.y, panel.width, panel.height, panel.dx, panel.dy, panel.stepsLeft,
+                panel.pauseLeft});
     for (const Player* p = World.players; p != nullptr; p = p->next) {
-        AppendLine(out, "player", {p->x, p->y, p->skin, p->frameBase, p->walkPhase, p->walkTimer, p->dx,
-                                   p->dy, p->stepsLeft, p->power, p->fertileAt, p->dying ? 1 : 0});
+        AppendLine(out, "player",
+                   {p->x, p->y, p->skin, p->frameBase, p->walkPhase, p->walkTimer, p->dx, p->dy,
+                    p->stepsLeft, p->power, p->fertileAt, p->dying ? 1 : 0});
     }
     for (const Bomb* b = World.bombs; b != nullptr; b = b->next) {
         AppendLine(out, "bomb", {b->x, b->y, b->frame, b->frameTimer, b->range, b->explodeAt});
     }
     for (const Flame* f = World.flames; f != nullptr; f = f->next) {
-        AppendLine(out, "flame", {f->x, f->y, f->shapeBase, f->step, f->stepTimer, f->expired ? 1 : 0});
+        AppendLine(out, "flame",
+                   {f->x, f->y, f->shapeBase, f->step, f->stepTimer, f->expired ? 1 : 0});
     }
     for (const Wall* w = World.walls; w != nullptr; w = w->next) {
-        AppendLine(out, "wall", {w->x, w->y, w->frame, w->frameTimer, w->crumbleAt, w->crumbling ? 1 : 0});
+        AppendLine(out, "wall",
+                   {w->x, w->y, w->frame, w->frameTimer, w->crumbleAt, w->crumbling ? 1 : 0});
     }
     out += "end\n";
     WriteOut(out);
@@ -220,7 +228,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorbek-sim: %s\n", error.c_str());
         return 2;
     }
-    for (const auto& assignment : options.assignments) SetProfileValue(stored, assignment.first, assignment.second);
+    for (const auto& assignment : options.assignments)
+        SetProfileValue(stored, assignment.first, assignment.second);
 
     // As the full-screen saver: the window is the desktop.
     FillSettings(options.width, options.height, ReadProfileSetting, &stored);

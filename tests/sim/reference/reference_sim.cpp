@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "shell/settings.h"
+#include "shell/portable/settings.h"
 #include "sim/clock.h"
 #include "sim/encounter.h"
 #include "sim/geometry.h"
@@ -487,7 +487,8 @@ void TryBreeding(Player* p, Player* q) {
     if (p->fertileAt > World.SimTime) return;
     if (q->fertileAt > World.SimTime) return;
 
-    int32_t chance = BreedingChance(Settings.PlayerSpawn, World.TotalAlive, Settings.SkinCount, skinAlive);
+    int32_t chance =
+        BreedingChance(Settings.PlayerSpawn, World.TotalAlive, Settings.SkinCount, skinAlive);
     int32_t r1 = GameRandom.Next();
     int32_t r2 = GameRandom.Next();
     if ((r1 * r2) % 10000 >= chance) return;

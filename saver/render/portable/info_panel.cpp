@@ -1,0 +1,41 @@
+// The status panel's place and its wandering: long rests, then drifts of one
+// pixel per tick that turn whenever a step would leave the arena.
+#include "render/portable/info_panel.h"
+
+#include "shell/portable/settings.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+
+InfoPanelRecord InfoPanel = {0, 0, 0, 0, 0, 0, 0, 1};
+
+void InitInfoPanel() {
+    InfoPanel.width = Settings.SkinCount * 68 + 80;
+    InfoPanel.height = 96;
+    InfoPanel.x = Arena.right - InfoPanel.width - 20;
+    InfoPanel.y = Arena.bottom - InfoPanel.height - 20;
+}
+
+void MoveInfoPanel() {
+    if (InfoPanel.pauseLeft > 0) {
+        InfoPanel.pauseLeft -= 1;
+        return;
+    }
+    if (InfoPanel.stepsLeft == 0) {
+        InfoPanel.pauseLeft = 500 + GameRandom.Next() % 1000;
+        InfoPanel.dx = 1 - GameRandom.Next() % 3;
+        InfoPanel.dy = 1 - GameRandom.Next() % 3;
+        InfoPanel.stepsLeft = GameRandom.Next() % 256;
+        return;
+    }
+    int32_t nx = InfoPanel.x + InfoPanel.dx;
+    int32_t ny = InfoPanel.y + InfoPanel.dy;
+    if (Arena.left <= nx && nx < Arena.right - InfoPanel.width && Arena.top <= ny &&
+        ny < Arena.bottom - InfoPanel.height) {
+        InfoPanel.x = nx;
+        InfoPanel.y = ny;
+        InfoPanel.stepsLeft -= 1;
+    } else {
+        InfoPanel.dx = 1 - GameRandom.Next() % 3;
+        InfoPanel.dy = 1 - GameRandom.Next() % 3;
+    }
+}

@@ -1,7 +1,0 @@
-// Process entry of zorbek.scr.
-#include "shell/host_library.h"
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    hMainInstance = instance;
-    return RunScreenSaver(commandLine);
-}

@@ -1,0 +1,98 @@
+// The saver window's procedure: creation, the 20-millisecond tick, painting,
+// the keys and destruction. Everything else goes to the library's default.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "render/win32/drawing_assets.h"
+#include "render/win32/frame_renderer.h"
+#include "render/portable/info_panel.h"
+#include "render/win32/preview.h"
+#include "shell/portable/addresses.h"
+#include "shell/win32/host_library.h"
+#include "shell/win32/settings_file.h"
+#include "sim/clock.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+#include "sim/world.h"
+
+namespace {
+
+constexpr UINT_PTR SaverTimerId = 0;
+constexpr UINT TickMilliseconds = 20;
+constexpr WPARAM KeyD = 'D';
+constexpr WPARAM KeyN = 'N';
+
+UINT_PTR SaverTimer = 0;  // non-zero while the timer runs
+
+void CreateSaver(HWND window) {
+    LoadStrings();
+    LoadSettings();
+    RECT client;
+    GetClientRect(window, &client);
+    MeasureArena(client.left, client.top, client.right, client.bottom);
+    GameRandom.Seed(static_cast<uint32_t>(WallClockSeconds()));
+    LoadDrawingAssets(fChildPreview);
+    if (fChildPreview) return;  // the preview shows its still picture only
+    InitInfoPanel();
+    SaverTimer = SetTimer(window, SaverTimerId, TickMilliseconds, nullptr);
+    ResetWorld();
+}
+
+void OpenAddress(const char* address) {
+    ShellExecuteA(nullptr, nullptr, address, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void EndSaver(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }
+
+}  // namespace
+
+LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            CreateSaver(window);
+            break;
+        case WM_TIMER:
+            SimulateTick();
+            MoveInfoPanel();
+            InvalidateRect(window, nullptr, FALSE);
+            break;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            if (fChildPreview)
+                RenderPreview(window, dc);
+            else
+                RenderFrame(window, dc);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client,
+                     static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE) {
+                OpenAddress(GameSiteAddress);
+                EndSaver(window);
+            } else if (wParam == KeyD) {
+                OpenAddress(ProjectPageAddress);
+                EndSaver(window);
+            } else if (wParam == KeyN) {
+                ResetWorld();
+            } else {
+                EndSaver(window);
+            }
+            return 0;
+        case WM_DESTROY:
+            if (SaverTimer) KillTimer(window, SaverTimerId);
+            SaverTimer = 0;
+            FreeDrawingAssets();
+            break;
+        default:
+            break;
+    }
+    return DefScreenSaverProc(window, message, wParam, lParam);
+}

@@ -1,0 +1,56 @@
+// The settings file through the platform's private-profile functions. A name
+// without a directory puts the file in the Windows directory.
+#include "shell/win32/settings_file.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "resources/win32/resource_ids.h"
+#include "shell/win32/host_library.h"
+#include "shell/portable/settings.h"
+
+char SettingsSection[40];
+char SettingsFileName[13];
+
+namespace {
+
+// GetPrivateProfileIntA hands back a UINT; its 32 bits are read as signed, so a
+// stored 3000000000 becomes negative and is replaced as out of range.
+int32_t ReadProfileInt(const char* key, int32_t fallback, void*) {
+    UINT value = GetPrivateProfileIntA(SettingsSection, key, fallback, SettingsFileName);
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void LoadStrings() {
+    LoadStringA(hMainInstance, IDS_SETTINGS_SECTION, SettingsSection, sizeof SettingsSection);
+    LoadStringA(hMainInstance, IDS_SETTINGS_FILE, SettingsFileName, sizeof SettingsFileName);
+}
+
+void LoadSettings() {
+    RECT desktop;
+    GetClientRect(GetDesktopWindow(), &desktop);
+    FillSettings(desktop.right, desktop.bottom, ReadProfileInt, nullptr);
+}
+
+void SaveSettings() {
+    const int32_t values[8] = {
+        Settings.StartPlayers,
+        Settings.SkinPlayers,
+        Settings.MaxPlayers,
+        Settings.DoRestart,
+        static_cast<int32_t>(Settings.SkinSelect),
+        Settings.PlayerSpawn,
+        Settings.BombSpawn,
+        Settings.WallSpawn,
+    };
+    for (int i = 0; i < 8; ++i) WriteIntSetting(SettingsSection, SettingKeys[i], values[i]);
+}
+
+void WriteIntSetting(const char* section, const char* key, int32_t value) {
+    char text[41];
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(static_cast<uint32_t>(value)));
+    WritePrivateProfileStringA(section, key, text, SettingsFileName);
+}

@@ -1,0 +1,733 @@
+// Drives zorbek-setup.exe under Wine as a user would: starts it, finds its
+// dialog and message boxes, clicks and types, and then reads the installed
+// file, the registry and the addresses the stand-in browser logged.
+//
+//   installer_driver [gtest flags] SETUP_EXE ZORBEK_SCR   (Unix or Windows paths)
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer_driver.h"
+#include "shell/portable/addresses.h"
+
+std::string SetupPath;
+std::string SaverPath;
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+namespace {
+
+const char DialogCaption[] = "ZorbekScreensaver installation";
+const char MessageCaption[] = "DuvevuRirarizavir installation";
+const char UrlLog[] = "C:\\zorbek-test\\urls.log";
+const char DesktopKey[] = "Control Panel\\Desktop";
+const char DesktopBackupKey[] = "Software\\zorbek-test\\DesktopBackup";
+
+std::string WindowsPath(const char* path) {
+    if (path[0] != '/') return path;
+    std::string windows = std::string("Z:") + path;
+    for (char& c : windows)
+        if (c == '/') c = '\\';
+    return windows;
+}
+
+// Where a 32-bit program finds the installed saver (System32 as this process
+// sees it, which WOW64 maps to the 32-bit system directory).
+std::string InstalledFilePath() {
+    char directory[MAX_PATH];
+    GetSystemDirectoryA(directory, MAX_PATH);
+    return std::string(directory) + "\\zorbek.scr";
+}
+
+// The file a path names for a 64-bit process, such as the system's screen-saver
+// start: read with the WOW64 file system redirection off.
+std::optional<std::string> ReadBytesAsNativeProcess(const std::string& path) {
+    void* redirection = nullptr;
+    if (!Wow64DisableWow64FsRedirection(&redirection)) return ReadBytes(path);
+    std::optional<std::string> bytes = ReadBytes(path);
+    Wow64RevertWow64FsRedirection(redirection);
+    return bytes;
+}
+
+// Compares file contents without printing them: a size and the first difference.
+::testing::AssertionResult SameBytes(const std::optional<std::string>& actual,
+                                     const std::string& expected) {
+    if (!actual) return ::testing::AssertionFailure() << "no such file";
+    if (*actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual->size() && at < expected.size() && (*actual)[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure()
+           << actual->size() << " bytes instead of " << expected.size()
+           << ", first difference at offset " << at;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int tries = 1500) {
+    // Only a guard against hanging; nothing here measures speed.
+    for (int i = 0; i < tries; ++i) {
+        if (condition()) return true;
+        Sleep(20);
+    }
+    return condition();
+}
+
+struct RegistryValue {
+    DWORD type;
+    DWORD declaredSize;
+    std::string data;
+};
+
+std::optional<RegistryValue> ReadScreenSaverValue() {
+    HKEY desktop;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_QUERY_VALUE, &desktop) != ERROR_SUCCESS)
+        return std::nullopt;
+    RegistryValue value{};
+    char data[1024] = {};
+    value.declaredSize = sizeof data;
+    LONG result = RegQueryValueExA(desktop, "SCRNSAVE.EXE", nullptr, &value.type,
+                                   reinterpret_cast<BYTE*>(data), &value.declaredSize);
+    RegCloseKey(desktop);
+    if (result != ERROR_SUCCESS) return std::nullopt;
+    value.data = data;
+    return value;
+}
+
+bool DesktopKeyExists() {
+    HKEY desktop;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_QUERY_VALUE, &desktop) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(desktop);
+    return true;
+}
+
+void DeleteScreenSaverValue() {
+    HKEY desktop;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_SET_VALUE, &desktop) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueA(desktop, "SCRNSAVE.EXE");
+    RegCloseKey(desktop);
+}
+
+std::vector<std::string> LoggedUrls() {
+    std::vector<std::string> urls;
+    std::ifstream in(UrlLog);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) urls.push_back(line);
+    return urls;
+}
+
+bool BrowserRunning() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    bool running = false;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (lstrcmpiA(entry.szExeFile, "logurl.exe") == 0) running = true;
+    CloseHandle(snapshot);
+    return running;
+}
+
+std::string WindowText(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ClassName(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window) || ClassName(window) != "#32770" ||
+        WindowText(window) != search->caption)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A visible dialog-class window of the process with that caption.
+HWND FindTopLevel(DWORD processId, const char* caption) {
+    WindowSearch search{processId, caption, nullptr};
+    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+void SendMouse(int x, int y, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | flags;
+    SendInput(1, &input, sizeof input);
+}
+
+void ClickAt(int x, int y) {
+    SendMouse(x, y, MOUSEEVENTF_MOVE);
+    SendMouse(x, y, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(x, y, MOUSEEVENTF_LEFTUP);
+}
+
+void Click(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    ClickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+void SendKey(WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+// Types a key, with Alt held when asked, into the window after making it the
+// foreground window.
+void Type(HWND window, WORD key, bool alt = false) {
+    SetForegroundWindow(window);
+    WaitFor([&] { return GetForegroundWindow() == window; });
+    if (alt) SendKey(VK_MENU, 0);
+    SendKey(key, 0);
+    SendKey(key, KEYEVENTF_KEYUP);
+    if (alt) SendKey(VK_MENU, KEYEVENTF_KEYUP);
+}
+
+// The close box, found the way the system finds it: by hit-testing the caption.
+void ClickCloseBox(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    for (int y = rect.top; y < rect.top + 40; ++y)
+        for (int x = rect.right - 1; x > rect.right - 60; --x)
+            if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                ClickAt(x - 2, y + 2);
+                return;
+            }
+    ADD_FAILURE() << "no close box on the dialog";
+}
+
+enum class IconKind { Information, Error, Other, None };
+
+void PrintTo(IconKind kind, std::ostream* out) {
+    static const char* const names[] = {"information", "error", "another icon", "no icon"};
+    *out << names[static_cast<int>(kind)];
+}
+
+// Which standard icon the icon control shows: its pixels on the screen must
+// equal one of the system's icons drawn on the box's background.
+std::optional<IconKind> ShownIcon(HWND iconControl) {
+    RECT rect;
+    GetWindowRect(iconControl, &rect);
+    const int size = GetSystemMetrics(SM_CXICON);
+    HDC screen = GetDC(nullptr);
+    HDC shot = CreateCompatibleDC(screen);
+    HDC reference = CreateCompatibleDC(screen);
+    HBITMAP shotBitmap = CreateCompatibleBitmap(screen, size, size);
+    HBITMAP referenceBitmap = CreateCompatibleBitmap(screen, size, size);
+    HGDIOBJ oldShot = SelectObject(shot, shotBitmap);
+    HGDIOBJ oldReference = SelectObject(reference, referenceBitmap);
+    BitBlt(shot, 0, 0, size, size, screen, rect.left, rect.top, SRCCOPY);
+    HBRUSH background = CreateSolidBrush(GetPixel(shot, 0, 0));
+
+    struct Candidate {
+        IconKind kind;
+        LPCSTR icon;
+    } candidates[] = {{IconKind::Information, IDI_INFORMATION},
+                      {IconKind::Error, IDI_ERROR},
+                      {IconKind::Other, IDI_WARNING},
+                      {IconKind::Other, IDI_QUESTION}};
+    std::optional<IconKind> shown;
+    for (const Candidate& candidate : candidates) {
+        RECT all{0, 0, size, size};
+        FillRect(reference, &all, background);
+        DrawIcon(reference, 0, 0, LoadIconA(nullptr, candidate.icon));
+        bool same = true;
+        for (int y = 0; y < size && same; ++y)
+            for (int x = 0; x < size && same; ++x)
+                same = GetPixel(shot, x, y) == GetPixel(reference, x, y);
+        if (same) shown = candidate.kind;
+    }
+    DeleteObject(background);
+    SelectObject(shot, oldShot);
+    SelectObject(reference, oldReference);
+    DeleteObject(shotBitmap);
+    DeleteObject(referenceBitmap);
+    DeleteDC(shot);
+    DeleteDC(reference);
+    ReleaseDC(nullptr, screen);
+    return shown;
+}
+
+IconKind MessageBoxIcon(HWND box) {
+    HWND iconControl = nullptr;
+    for (HWND child : Children(box))
+        if (ClassName(child) == "Static" &&
+            (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            iconControl = child;
+    if (!iconControl) return IconKind::None;
+    // The box may not have painted its icon yet when it is first seen.
+    std::optional<IconKind> shown;
+    WaitFor([&] { return (shown = ShownIcon(iconControl)).has_value(); });
+    return shown.value_or(IconKind::Other);
+}
+
+struct MessageBoxSeen {
+    std::string text;
+    std::vector<std::string> buttons;
+    IconKind icon;
+};
+
+// One run of the installer, from its start to its end.
+class SetupRun {
+  public:
+    SetupRun() {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string commandLine = "\"" + SetupPath + "\"";
+        started_ = CreateProcessA(SetupPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                                  nullptr, nullptr, &startup, &process_);
+    }
+    ~SetupRun() {
+        if (!started_) return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, INFINITE);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+
+    HWND Dialog() {
+        if (!started_) return nullptr;
+        HWND dialog = nullptr;
+        WaitFor([&] {
+            return (dialog = FindTopLevel(process_.dwProcessId, DialogCaption)) != nullptr;
+        });
+        if (dialog) BringToFront(dialog);
+        return dialog;
+    }
+
+    // Waits for the next message box, reads it and dismisses it with its button.
+    std::optional<MessageBoxSeen> DismissMessageBox() {
+        HWND box = nullptr;
+        if (!WaitFor([&] {
+                return (box = FindTopLevel(process_.dwProcessId, MessageCaption)) != nullptr;
+            }))
+            return std::nullopt;
+        MessageBoxSeen seen{};
+        HWND firstButton = nullptr;
+        // The box may still be laying out its controls when it is first seen.
+        WaitFor([&] {
+            seen.text.clear();
+            for (HWND child : Children(box))
+                if (ClassName(child) == "Static" && !WindowText(child).empty())
+                    seen.text = WindowText(child);
+            return !seen.text.empty();
+        });
+        for (HWND child : Children(box))
+            if (ClassName(child) == "Button" && IsWindowVisible(child)) {
+                seen.buttons.push_back(WindowText(child));
+                if (!firstButton) firstButton = child;
+            }
+        BringToFront(box);
+        seen.icon = MessageBoxIcon(box);
+        // A click sent while the box is still being shown on the X display
+        // can get lost; the box then stays, and the button is clicked again.
+        for (int attempt = 0; attempt < 10 && IsWindow(box); ++attempt) {
+            if (attempt > 0) BringToFront(box);
+            if (firstButton) Click(firstButton);
+            WaitFor([&] { return !IsWindow(box); }, 150);
+        }
+        return seen;
+    }
+
+    // Waits for the installer to end; a further message box on the way fails.
+    std::optional<DWORD> ExitCode() {
+        bool ended = WaitFor([&] {
+            if (FindTopLevel(process_.dwProcessId, MessageCaption)) {
+                ADD_FAILURE() << "unexpected message box: "
+                              << DismissMessageBox().value_or(MessageBoxSeen{}).text;
+            }
+            return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+        });
+        if (!ended) return std::nullopt;
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        // A browser the installer started has been created by now; let it finish its log line.
+        WaitFor([] { return !BrowserRunning(); });
+        return code;
+    }
+
+  private:
+    // Input goes to a window only once it is active and its thread waits for
+    // input; a click during the activation that follows its mapping can be lost.
+    void BringToFront(HWND window) {
+        WaitForInputIdle(process_.hProcess, 30000);
+        SetForegroundWindow(window);
+        WaitFor([&] { return GetForegroundWindow() == window; });
+    }
+
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+bool IsChecked(HWND dialog, int id) {
+    return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetChecked(HWND dialog, int id, bool checked) {
+    if (IsChecked(dialog, id) == checked) return;
+    Click(GetDlgItem(dialog, id));
+    EXPECT_TRUE(WaitFor([&] { return IsChecked(dialog, id) == checked; })) << "check box " << id;
+}
+
+// Each case starts from no installed file, no registry value and an empty log.
+class Installer : public ::testing::Test {
+  protected:
+    void SetUp() override { CleanUp(); }
+    void TearDown() override { CleanUp(); }
+
+    static void CleanUp() {
+        const std::string installed = InstalledFilePath();
+        DeleteFileA(installed.c_str());
+        RemoveDirectoryA(installed.c_str());
+        DeleteScreenSaverValue();
+        DeleteFileA(UrlLog);
+    }
+
+    static std::string Saver() { return ReadBytes(SaverPath).value_or(""); }
+};
+
+enum class Confirm { InstallButton, Enter, AltI };
+
+struct InstallCase {
+    const char* name;
+    bool setAsDefault;
+    bool visitSite;
+    Confirm confirm;
+};
+
+void PrintTo(const InstallCase& c, std::ostream* out) { *out << c.name; }
+
+class InstallOptions : public Installer, public ::testing::WithParamInterface<InstallCase> {};
+
+TEST_P(InstallOptions, WritesTheSaverAndFollowsTheCheckBoxes) {
+    const InstallCase& c = GetParam();
+    SetupRun run;
+    HWND dialog = run.Dialog();
+    ASSERT_TRUE(dialog) << "no install dialog";
+    EXPECT_TRUE(IsChecked(dialog, 1000)) << "Set as default is ticked when the dialog opens";
+    EXPECT_TRUE(IsChecked(dialog, 1002)) << "Visit site is ticked when the dialog opens";
+    SetChecked(dialog, 1000, c.setAsDefault);
+    SetChecked(dialog, 1002, c.visitSite);
+    switch (c.confirm) {
+        case Confirm::InstallButton:
+            Click(GetDlgItem(dialog, IDOK));
+            break;
+        case Confirm::Enter:
+            Type(dialog, VK_RETURN);
+            break;
+        case Confirm::AltI:
+            Type(dialog, 'I', true);
+            break;
+    }
+
+    std::optional<MessageBoxSeen> box = run.DismissMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(box->text, "Installation successfully completed.");
+    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(box->icon, IconKind::Information);
+    EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
+
+    const std::string saver = Saver();
+    ASSERT_FALSE(saver.empty());
+    EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), saver))
+        << "installed file against the built saver";
+
+    std::optional<RegistryValue> value = ReadScreenSaverValue();
+    if (c.setAsDefault) {
+        ASSERT_TRUE(value) << "SCRNSAVE.EXE not set";
+        EXPECT_EQ(value->type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(value->declaredSize, value->data.size() + 1) << value->data;
+        EXPECT_TRUE(SameBytes(ReadBytesAsNativeProcess(value->data), saver))
+            << value->data << " as a 64-bit process sees it";
+    } else {
+        EXPECT_FALSE(value) << "SCRNSAVE.EXE set to " << value->data;
+    }
+    EXPECT_EQ(LoggedUrls(),
+              c.visitSite ? std::vector<std::string>{GameSiteAddress} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallOptions,
+    ::testing::Values(InstallCase{"BothTicked", true, true, Confirm::InstallButton},
+                      InstallCase{"BothCleared", false, false, Confirm::InstallButton},
+                      InstallCase{"OnlyDefaultByEnter", true, false, Confirm::Enter},
+                      InstallCase{"OnlySiteByAltI", false, true, Confirm::AltI}),
+    [](const ::testing::TestParamInfo<InstallCase>& info) { return info.param.name; });
+
+enum class Dismiss { CancelButton, Escape, CloseBox, AltF4 };
+
+class Dismissal : public Installer, public ::testing::WithParamInterface<Dismiss> {};
+
+TEST_P(Dismissal, OnlyReportsTheCancellation) {
+    SetupRun run;
+    HWND dialog = run.Dialog();
+    ASSERT_TRUE(dialog) << "no install dialog";
+    switch (GetParam()) {
+        case Dismiss::CancelButton:
+            Click(GetDlgItem(dialog, IDCANCEL));
+            break;
+        case Dismiss::Escape:
+            Type(dialog, VK_ESCAPE);
+            break;
+        case Dismiss::CloseBox:
+            ClickCloseBox(dialog);
+            break;
+        case Dismiss::AltF4:
+            Type(dialog, VK_F4, true);
+            break;
+    }
+
+    std::optional<MessageBoxSeen> box = run.DismissMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(box->text, "Installation cancelled.");
+    EXPECT_EQ(box->icon, IconKind::Information);
+    EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
+    EXPECT_EQ(GetFileAttributesA(InstalledFilePath().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(ReadScreenSaverValue());
+    EXPECT_TRUE(LoggedUrls().empty());
+}
+
+const char* const DismissNames[] = {"CancelButton", "Escape", "CloseBox", "AltF4"};
+
+void PrintTo(Dismiss way, std::ostream* out) { *out << DismissNames[static_cast<int>(way)]; }
+
+std::string DismissName(const ::testing::TestParamInfo<Dismiss>& info) {
+    return DismissNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Dismissal,
+                         ::testing::Values(Dismiss::CancelButton, Dismiss::Escape,
+                                           Dismiss::CloseBox, Dismiss::AltF4),
+                         DismissName);
+
+struct Ink {
+    int rows;       // rows holding text pixels
+    double stroke;  // mean width of a horizontal run of text pixels
+};
+
+// The text pixels of a picture, told from its top left pixel, the background.
+Ink MeasureInk(HDC dc, int width, int height) {
+    COLORREF background = GetPixel(dc, 0, 0);
+    Ink ink{0, 0};
+    int runs = 0, runPixels = 0;
+    for (int y = 0; y < height; ++y) {
+        bool inked = false, inRun = false;
+        for (int x = 0; x < width; ++x) {
+            bool text = GetPixel(dc, x, y) != background;
+            runPixels += text;
+            runs += text && !inRun;
+            inRun = text;
+            inked = inked || text;
+        }
+        ink.rows += inked;
+    }
+    ink.stroke = runs ? static_cast<double>(runPixels) / runs : 0;
+    return ink;
+}
+
+// The ink of a label as it shows on the screen, or, given a font, of its text
+// drawn by this process in that font on a surface of the label's size.
+Ink LabelInk(HWND label, HFONT font = nullptr) {
+    RECT rect;
+    GetWindowRect(label, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC picture = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldBitmap = SelectObject(picture, bitmap);
+    if (font) {
+        RECT all{0, 0, width, height};
+        FillRect(picture, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        HGDIOBJ oldFont = SelectObject(picture, font);
+        DrawTextA(picture, WindowText(label).c_str(), -1, &all,
+                  DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(picture, oldFont);
+    } else {
+        BitBlt(picture, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    }
+    Ink ink = MeasureInk(picture, width, height);
+    SelectObject(picture, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(picture);
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+TEST_F(Installer, TitleIsBoldAndLargerThanTheOtherTexts) {
+    SetupRun run;
+    HWND dialog = run.Dialog();
+    ASSERT_TRUE(dialog) << "no install dialog";
+    HWND titleLabel = GetDlgItem(dialog, 1001), question = nullptr;
+    for (HWND child : Children(dialog))
+        if (WindowText(child) == "Continue installation?") question = child;
+    ASSERT_TRUE(titleLabel && question);
+
+    // Bold is told by the strokes against the same text in the regular and
+    // the bold weight of a font of the title's height.
+    HFONT regular = CreateFontA(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, nullptr);
+    HFONT bold =
+        CreateFontA(16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
+    Ink title = LabelInk(titleLabel), plain = LabelInk(question);
+    Ink regularTitle = LabelInk(titleLabel, regular), boldTitle = LabelInk(titleLabel, bold);
+    DeleteObject(regular);
+    DeleteObject(bold);
+    EXPECT_GT(title.rows, plain.rows) << "the title is not taller than the other texts";
+    EXPECT_LT(std::fabs(title.stroke - boldTitle.stroke),
+              std::fabs(title.stroke - regularTitle.stroke))
+        << "title strokes " << title.stroke << ", regular " << regularTitle.stroke << ", bold "
+        << boldTitle.stroke;
+
+    Click(GetDlgItem(dialog, IDCANCEL));
+    EXPECT_TRUE(run.DismissMessageBox());
+}
+
+// Runs the installer with both boxes ticked and Install pressed; returns the message shown.
+std::optional<MessageBoxSeen> InstallWithDefaults() {
+    SetupRun run;
+    HWND dialog = run.Dialog();
+    if (!dialog) return std::nullopt;
+    Click(GetDlgItem(dialog, IDOK));
+    std::optional<MessageBoxSeen> box = run.DismissMessageBox();
+    EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
+    return box;
+}
+
+TEST_F(Installer, UnwritableTargetReportsTheErrorAndStillOpensTheSite) {
+    ASSERT_TRUE(CreateDirectoryA(InstalledFilePath().c_str(), nullptr));
+    std::optional<MessageBoxSeen> box = InstallWithDefaults();
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(box->text, "Error has occurred during installation process.");
+    EXPECT_EQ(box->icon, IconKind::Error);
+    EXPECT_FALSE(ReadScreenSaverValue());
+    EXPECT_EQ(LoggedUrls(), std::vector<std::string>{GameSiteAddress});
+}
+
+TEST_F(Installer, ReplacesAnExistingLongerFile) {
+    const std::string saver = Saver();
+    {
+        std::ofstream old(InstalledFilePath(), std::ios::binary);
+        old << std::string(saver.size() + 4096, 'x');
+    }
+    std::optional<MessageBoxSeen> box = InstallWithDefaults();
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(box->text, "Installation successfully completed.");
+    EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), saver));
+}
+
+// Wine makes the Desktop key afresh whenever a process starts, so the key is
+// taken away once the installer is up and waiting in its dialog, and the site
+// box is cleared so that no browser process brings it back before the check.
+TEST_F(Installer, MissingDesktopKeyIsLeftAloneAndStillReportsSuccess) {
+    HKEY backup;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, DesktopBackupKey, &backup), ERROR_SUCCESS);
+    ASSERT_EQ(RegCopyTreeA(HKEY_CURRENT_USER, DesktopKey, backup), ERROR_SUCCESS);
+
+    std::optional<MessageBoxSeen> box;
+    bool keyBeforeInstall = true, keyAfterInstall = true;
+    {
+        SetupRun run;
+        HWND dialog = run.Dialog();
+        if (dialog) {
+            SetChecked(dialog, 1002, false);
+            RegDeleteTreeA(HKEY_CURRENT_USER, DesktopKey);
+            keyBeforeInstall = DesktopKeyExists();
+            Click(GetDlgItem(dialog, IDOK));
+            box = run.DismissMessageBox();
+            EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
+            keyAfterInstall = DesktopKeyExists();
+        }
+    }
+
+    HKEY desktop;
+    RegDeleteTreeA(HKEY_CURRENT_USER, DesktopKey);
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, DesktopKey, &desktop), ERROR_SUCCESS);
+    EXPECT_EQ(RegCopyTreeA(backup, nullptr, desktop), ERROR_SUCCESS);
+    RegCloseKey(desktop);
+    RegCloseKey(backup);
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\zorbek-test");
+
+    ASSERT_TRUE(box) << "no message box";
+    ASSERT_FALSE(keyBeforeInstall) << "the Desktop key could not be taken away";
+    EXPECT_EQ(box->text, "Installation successfully completed.");
+    EXPECT_FALSE(keyAfterInstall) << "the installer made the Desktop key";
+    EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), Saver()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: installer_driver [gtest flags] SETUP_EXE ZORBEK_SCR\n");
+        return 2;
+    }
+    SetupPath = WindowsPath(argv[1]);
+    SaverPath = WindowsPath(argv[2]);
+    // Wine leaves the frame to the X window manager, and the test display has
+    // none: let Wine draw the installer's caption and close box itself.
+    HKEY x11;
+    if (RegCreateKeyA(HKEY_CURRENT_USER,
+                      "Software\\Wine\\AppDefaults\\zorbek-setup.exe\\X11 Driver",
+                      &x11) == ERROR_SUCCESS) {
+        RegSetValueExA(x11, "Decorated", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+        RegCloseKey(x11);
+    }
+    // The first input of a process can be lost while Wine brings up its display
+    // connection: move the pointer aside until the move is seen.
+    WaitFor([] {
+        SendMouse(0, 0, MOUSEEVENTF_MOVE);
+        POINT at;
+        return GetCursorPos(&at) && at.x == 0 && at.y == 0;
+    });
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,342 @@
+// The frame renderer copies sprites and panel icons into its surfaces itself.
+// Its frames must match, pixel for pixel, those of the plain GDI drawing it
+// replaced (reference_frame.cpp). Both render off screen, into
+// screen-compatible memory bitmaps.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/win32/drawing_assets.h"
+#include "render/win32/frame_renderer.h"
+#include "reference_frame.h"
+#include "render/portable/info_panel.h"
+#include "shell/win32/host_library.h"
+#include "shell/portable/settings.h"
+#include "sim/clock.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+#include "sim/world.h"
+
+namespace {
+
+// What a frame put on its device: the pixels of a memory bitmap compatible
+// with the screen, as a window's device context would hold them.
+struct Target {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ replaced = nullptr;
+    int width = 0, height = 0;
+
+    Target(int w, int h) : width(w), height(h) {
+        HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        bitmap = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        replaced = SelectObject(dc, bitmap);
+        PatBlt(dc, 0, 0, w, h, WHITENESS);  // a frame must cover all of it
+    }
+    ~Target() {
+        SelectObject(dc, replaced);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    std::vector<uint32_t> Pixels() const {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        GetDIBits(dc, bitmap, 0, height, pixels.data(), &format, DIB_RGB_COLORS);
+        for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;  // the screen shows no more
+        return pixels;
+    }
+};
+
+int32_t FixedClock() { return 1800000000; }
+
+uint32_t SkinSelectOfCase = DefaultSkinSelect;
+int32_t ReadCrowdedSetting(const char* key, int32_t fallback, void*) {
+    if (!std::strcmp(key, "StartPlayers")) return 150;
+    if (!std::strcmp(key, "BombSpawn")) return 20;
+    if (!std::strcmp(key, "WallSpawn")) return 100;
+    if (!std::strcmp(key, "SkinSelect")) return static_cast<int32_t>(SkinSelectOfCase);
+    return fallback;
+}
+
+// Records laid out by hand, linked in vector order (element 0 is the head);
+// the World points at them only while a frame is drawn.
+struct HandBuiltWorld {
+    std::vector<Player> players;
+    std::vector<Bomb> bombs;
+    std::vector<Flame> flames;
+    std::vector<Wall> walls;
+
+    template <typename Record>
+    static Record* Link(std::vector<Record>& records) {
+        for (size_t i = 0; i + 1 < records.size(); ++i) records[i].next = &records[i + 1];
+        if (!records.empty()) records.back().next = nullptr;
+        return records.empty() ? nullptr : &records[0];
+    }
+    void Install() {
+        World.players = Link(players);
+        World.bombs = Link(bombs);
+        World.flames = Link(flames);
+        World.walls = Link(walls);
+    }
+    // Of each kind a record with every frame the sheets address, at (x, y)
+    // plus a drift per record, so that consecutive records overlap.
+    void AddEveryFrame(int x, int y, int driftX, int driftY) {
+        int n = 0;
+        auto next = [&](auto& record, int size) {
+            record.x = x + driftX * n;
+            record.y = y + driftY * n;
+            record.size = size;
+            ++n;
+        };
+        for (int frame = 0; frame <= 8; ++frame) {
+            Wall wall{};
+            next(wall, 16);
+            wall.frame = frame;
+            walls.push_back(wall);
+        }
+        for (int frame = 0; frame <= 2; ++frame) {
+            Bomb bomb{};
+            next(bomb, 16);
+            bomb.frame = frame;
+            bombs.push_back(bomb);
+        }
+        for (int shape = EndUp; shape <= Centre; ++shape)
+            for (int step = 0; step <= 3; ++step) {
+                Flame flame{};
+                next(flame, 16);
+                flame.shapeBase = shape * 4;
+                flame.step = step;
+                flames.push_back(flame);
+            }
+        for (int skin = 0; skin < SkinTotal; ++skin)
+            for (int column = 0; column < 20; ++column) {
+                Player player{};
+                next(player, 23);
+                player.skin = skin;
+                player.frameBase = column < 12 ? column / 3 * 3 : column;
+                player.walkPhase = column < 12 ? column % 3 : 0;
+                players.push_back(player);
+            }
+    }
+};
+
+// Sprites cut by all four edges at every depth, in the corners, wholly
+// outside, and a pile in the middle where every kind overlaps every other.
+HandBuiltWorld EdgesAndOverlaps(int width, int height) {
+    HandBuiltWorld world;
+    for (int depth = -13; depth <= 13; depth += 3) {
+        world.AddEveryFrame(40, depth, 5, 0);               // top edge
+        world.AddEveryFrame(40, height - 1 - depth, 5, 0);  // bottom edge
+        world.AddEveryFrame(depth, 40, 0, 2);               // left edge
+        world.AddEveryFrame(width - 1 - depth, 40, 0, 2);   // right edge
+    }
+    world.AddEveryFrame(-5, -5, 0, 0);
+    world.AddEveryFrame(width + 4, height + 4, 0, 0);
+    world.AddEveryFrame(-40, height / 2, -1, 0);  // wholly outside
+    world.AddEveryFrame(width / 2, 200000, 0, 1);
+    world.AddEveryFrame(width / 2, height / 2, 1, 1);
+    world.AddEveryFrame(width / 2 + 20, height / 2, -1, 1);
+    return world;
+}
+
+// Renders the World as it stands with RenderFrame and with the reference
+// renderer and reports every pixel that differs, at most a few of them.
+void ExpectFrameMatchesReference(HWND window, int width, int height,
+                                 std::vector<uint32_t>* reference = nullptr) {
+    Target rendered(width, height);
+    Target expected(width, height);
+    RenderFrame(window, rendered.dc);
+    ReferenceRenderFrame(window, expected.dc);
+    const std::vector<uint32_t> seen = rendered.Pixels();
+    const std::vector<uint32_t> wanted = expected.Pixels();
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y) * width + x;
+            if (seen[at] != wanted[at] && wrong++ < 8)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << seen[at]
+                              << ", the reference " << wanted[at];
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that differ";
+    if (reference) *reference = wanted;
+}
+
+// A crowded arena past its first explosions, on until every kind of record
+// is about.
+void SimulateCrowdedArena(int width, int height, uint32_t skinSelect) {
+    SkinSelectOfCase = skinSelect;
+    FillSettings(width, height, ReadCrowdedSetting, nullptr);
+    MeasureArena(0, 0, width, height);
+    InitInfoPanel();
+    GameRandom.Seed(7);
+    ResetWorld();
+    for (int tick = 0; tick < 3000; ++tick) {
+        if (tick >= 260 && World.players && World.bombs && World.flames && World.walls) break;
+        SimulateTick();
+    }
+    ASSERT_TRUE(World.players && World.bombs && World.flames && World.walls)
+        << "the crowded arena lacks a kind of record";
+}
+
+HWND CreateFrameWindow(int width, int height) {
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                  hMainInstance, nullptr);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    return window;
+}
+
+struct FrameCase {
+    const char* name;
+    int width, height;
+    uint32_t skinSelect;
+    enum WorldKind { Simulated, HandBuilt, Empty } world;
+};
+
+// The sheets loaded once, and a fixed clock so that both renderers write the
+// same timer and time.
+class FrameTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        hMainInstance = GetModuleHandleA(nullptr);
+        WallClockSource = FixedClock;
+        LoadDrawingAssets(FALSE);
+    }
+    static void TearDownTestSuite() {
+        Settings.StartPlayers = 0;
+        ResetWorld();
+        FreeDrawingAssets();
+        WallClockSource = SystemWallClockSeconds;
+    }
+};
+
+class FramePixels : public FrameTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
+    const FrameCase& c = GetParam();
+    ASSERT_NE(DrawingAssets.PlayerPixels.pixels, nullptr);
+    SimulateCrowdedArena(c.width, c.height, c.skinSelect);
+    if (HasFatalFailure()) return;
+    HWND window = CreateFrameWindow(c.width, c.height);
+    ASSERT_NE(window, nullptr);
+
+    // A busy frame first: nothing of it may show through the next one.
+    {
+        Target earlier(c.width, c.height);
+        RenderFrame(window, earlier.dc);
+    }
+
+    const WorldState simulated = World;
+    HandBuiltWorld handBuilt = EdgesAndOverlaps(c.width, c.height);
+    if (c.world == FrameCase::HandBuilt) {
+        handBuilt.Install();
+        // Counts wide enough to reach under the next icon, which covers them.
+        for (int skin = 0; skin < SkinTotal; ++skin) {
+            World.AliveBySkin[skin] = 8888888 - skin;
+            World.DeathsBySkin[skin] = 99999999;
+        }
+        World.TotalAlive = 88888888;
+        World.TotalDeaths = 999999999;
+    }
+    if (c.world == FrameCase::Empty) {
+        World.players = nullptr;
+        World.bombs = nullptr;
+        World.flames = nullptr;
+        World.walls = nullptr;
+    }
+    // The panel over the thick of it, at the middle of the frame.
+    InfoPanel.x = c.width / 2 - InfoPanel.width / 2;
+    InfoPanel.y = c.height / 2 - 30;
+
+    std::vector<uint32_t> expected;
+    ExpectFrameMatchesReference(window, c.width, c.height, &expected);
+    World = simulated;
+    DestroyWindow(window);
+
+    // The comparison means something only if the reference drew the sprites.
+    if (c.world == FrameCase::Empty) return;
+    auto anyLit = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (expected[static_cast<size_t>(y) * c.width + x]) return true;
+        return false;
+    };
+    EXPECT_TRUE(anyLit(0, 0, c.width, c.height / 3));
+    if (c.world == FrameCase::HandBuilt) {
+        EXPECT_TRUE(anyLit(0, 0, c.width, 1)) << "nothing on the top row";
+        EXPECT_TRUE(anyLit(0, c.height - 1, c.width, c.height)) << "nothing on the bottom row";
+        EXPECT_TRUE(anyLit(0, 0, 1, c.height)) << "nothing in the left column";
+        EXPECT_TRUE(anyLit(c.width - 1, 0, c.width, c.height)) << "nothing in the right column";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, FramePixels,
+    ::testing::Values(
+        FrameCase{"CrowdedArenaAllSkins", 800, 600, 511, FrameCase::Simulated},
+        FrameCase{"CrowdedArenaOddSize", 637, 413, DefaultSkinSelect, FrameCase::Simulated},
+        FrameCase{"EdgesAndOverlaps", 637, 413, DefaultSkinSelect, FrameCase::HandBuilt},
+        FrameCase{"EmptyAfterABusyFrame", 637, 413, DefaultSkinSelect, FrameCase::Empty}),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+// The renderer keeps its back buffer and clears only what the last frame
+// drew, so every frame of a run must come clean of the one before: busier or
+// emptier, with the panel somewhere else, partly off the frame.
+TEST_F(FrameTest, EachFrameOfARunMatchesTheReference) {
+    const int width = 637, height = 413;  // the last band is cut short
+    SimulateCrowdedArena(width, height, 511);
+    if (HasFatalFailure()) return;
+    HWND window = CreateFrameWindow(width, height);
+    ASSERT_NE(window, nullptr);
+    HandBuiltWorld handBuilt = EdgesAndOverlaps(width, height);
+    enum StepWorld { Simulated, Tick, HandBuilt, Empty };
+    const struct {
+        const char* step;
+        StepWorld world;
+        int panelX, panelY;
+    } steps[] = {
+        {"crowded", Simulated, 10, 10},
+        {"next tick", Tick, 11, 10},
+        {"tick, panel far off", Tick, width - 300, height - 97},
+        {"hand-built piles", HandBuilt, -40, 200},
+        {"empty", Empty, width / 2, -30},
+        {"crowded after empty", Simulated, 200, 150},
+        {"tick, panel off the right", Tick, width - 100, 300},
+    };
+    WorldState simulated = World;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        World = simulated;
+        if (step.world == Tick) {
+            SimulateTick();
+            simulated = World;
+        }
+        if (step.world == HandBuilt) handBuilt.Install();
+        if (step.world == Empty) {
+            World.players = nullptr;
+            World.bombs = nullptr;
+            World.flames = nullptr;
+            World.walls = nullptr;
+        }
+        InfoPanel.x = step.panelX;
+        InfoPanel.y = step.panelY;
+        ExpectFrameMatchesReference(window, width, height);
+    }
+    World = simulated;
+    DestroyWindow(window);
+}
+
+}  // namespace
