@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "resources/win32/resource_ids.h"
 #include "shell/portable/addresses.h"
 #include "shell/win32/host_library.h"
 #include "shell/win32/hyperlink.h"
@@ -14,7 +15,6 @@
 HBITMAP DialogPlayerSheet;
 
 namespace {
-const int PlayerSheetBitmap = 132;
 const char VersionText[] = "0.2b";
 const int SpawnMin = 0;
 const int SpawnMax = 100;
@@ -40,7 +40,7 @@ int32_t ReadSlider(HWND dialog, int slider) {
 void InitDialog(HWND dialog) {
     LoadStrings();
     LoadSettings();
-    DialogPlayerSheet = LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(PlayerSheetBitmap));
+    DialogPlayerSheet = LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(IDB_PLAYER_SHEET));
 
     SetCount(dialog, IDC_START_PLAYERS, Settings.StartPlayers);
     SetCount(dialog, IDC_SKIN_PLAYERS, Settings.SkinPlayers);

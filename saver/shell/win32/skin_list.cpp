@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "shell/win32/config_dialog.h"
 #include "shell/portable/settings.h"
+#include "shell/win32/config_dialog.h"
 
 namespace {
 const int IconSize = 23;
