@@ -251,10 +251,16 @@ measure_run() {
   awk -v size="$size" -v pop="$population" -v subj="$(share $((s1 - s0)) "$elapsed")" \
     -v wine="$wine_columns" -v x="$(share $((x1 - x0)) "$elapsed")" \
     -v f="$frames" -v r="$reports" -v p="$pixels" -v s="$seconds" -v area=$((width * height)) \
-    'BEGIN {
+    'function grouped(n,    text) {
+       text = sprintf("%.0f", n)
+       while (text ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", text)
+       return text
+     }
+     BEGIN {
        per = f ? p / f : 0
-       printf "| %s | %s | %s |%s %s | %.1f | %.2f | %.0f | %.1f %% |\n",
-         size, pop, subj, wine, x, f / s, f ? r / f : 0, per, 100 * per / area
+       printf "| %s | %s | %s |%s %s | %.1f | %.2f | %s | %.1f %% |\n",
+         size, (pop == "default" ? pop : grouped(pop)), subj, wine, x, f / s, f ? r / f : 0,
+         grouped(per), 100 * per / area
      }' >>"$work/rows"
 }
 
