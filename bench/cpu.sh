@@ -211,7 +211,11 @@ measure_run() {
   local size=$1 population=$2
   start_subject "$size" "$population"
   sleep "$warmup"
-  kill -0 "$subject_pid" 2>/dev/null || { echo "cpu.sh: $subject ended early" >&2; exit 1; }
+  if ! kill -0 "$subject_pid" 2>/dev/null; then
+    echo "cpu.sh: $subject ended early:" >&2
+    tail -n 20 "$work/subject.log" >&2
+    exit 1
+  fi
 
   local servers=() others=()
   if [ -z "$linux_program" ]; then
