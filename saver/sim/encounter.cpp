@@ -1,15 +1,14 @@
-// Encounters of a walking player with the later players of the list: breeding
-// between players of one skin, bomb drops between players of different skins.
 #include "sim/encounter.h"
 
-#include "shell/portable/settings.h"
-#include "sim/geometry.h"
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "shell/portable/settings.h"
+#include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/spatial_index.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount,

@@ -1,5 +1,5 @@
-// Explosions: a cross of flames from a bomb's cell, each flame with all of
-// its effects as if applied the moment it is placed.
+#include "sim/explosion.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>

@@ -1,10 +1,13 @@
-// One tick of the World: the player, bomb, flame and wall passes and the
-// auto-restart rule. Each pass walks its list once from the head, keeping the
-// previous survivor so that a record can be unlinked in the middle of it.
+// Each pass walks its list once from the head, keeping the previous survivor
+// so that a record can be unlinked in the middle of it.
+#include "sim/tick.h"
+
 #include "shell/portable/settings.h"
 #include "sim/encounter.h"
+#include "sim/explosion.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/record_pool.h"
 #include "sim/spatial_index.h"
 #include "sim/world.h"
 

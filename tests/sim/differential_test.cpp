@@ -6,6 +6,9 @@
 #include <tuple>
 
 #include "reference/reference_sim.h"
+#include "sim/encounter.h"
+#include "sim/explosion.h"
+#include "sim/tick.h"
 #include "sim_fixture.h"
 
 namespace {
