@@ -170,8 +170,10 @@ void Meet(Player* p, const Partner& q) {
     }
 }
 
-// Puts later players into list order: a handful at most.
+// Puts later players into list order: a handful at most. An empty run may
+// have no storage at all, and first + 1 must not be formed from null.
 void SortByRank(PicturePlayer* first, PicturePlayer* last) {
+    if (last - first < 2) return;
     for (PicturePlayer* i = first + 1; i < last; ++i) {
         const PicturePlayer q = *i;
         PicturePlayer* k = i;

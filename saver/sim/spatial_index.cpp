@@ -21,6 +21,11 @@ constexpr int64_t IndexMargin = 64;
 // buckets, so memory stays proportional to a sensible arena.
 constexpr int64_t IndexBucketLimit = int64_t(1) << 18;
 
+// The left or top edge of the cell that holds v, also for a negative v: a
+// multiple of 16 at or below it. (A left shift of a negative value is
+// undefined, so the cell number is multiplied back.)
+int64_t CellEdgeAtOrBelow(int64_t v) { return (v >> 4) * 16; }
+
 template <typename Record>
 void FileRecord(Record* r, RecordBuckets<Record>& buckets) {
     int32_t cell = IndexRow(r->y) * WorldIndex.cols + IndexColumn(r->x);
@@ -55,8 +60,8 @@ void LayOutIndex() {
     WorldIndexState& index = WorldIndex;
     // Bucket edges on cell edges, so that a record on a cell centre lies in
     // the bucket of its cell.
-    int64_t originX = (static_cast<int64_t>(Arena.left) >> 4 << 4) - IndexMargin;
-    int64_t originY = (static_cast<int64_t>(Arena.top) >> 4 << 4) - IndexMargin;
+    int64_t originX = CellEdgeAtOrBelow(Arena.left) - IndexMargin;
+    int64_t originY = CellEdgeAtOrBelow(Arena.top) - IndexMargin;
     int64_t extentX =
         std::max<int64_t>(static_cast<int64_t>(Arena.right) + IndexMargin - originX, 1);
     int64_t extentY =
