@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "shell/portable/settings.h"
@@ -16,20 +17,20 @@ int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCoun
     // 10 * PlayerSpawn * TotalAlive^2 / (SkinCount * a)^2 in 64 bits: exact for
     // every population the settings allow. Only the comparison with a draw
     // below 10000 matters, so the result is kept within 1 .. 10000.
-    const int64_t certain = 10000;
+    constexpr int64_t certain = BreedingChanceScale;
+    constexpr int64_t factor = BreedingChanceScale / PlayerSpawnScale;
     int64_t numerator = 0;
     int64_t denominator = 0;
     int64_t share = static_cast<int64_t>(skinCount) * skinAlive;
-    bool overflow =
-        __builtin_mul_overflow(static_cast<int64_t>(10) * playerSpawn,
-                               static_cast<int64_t>(totalAlive) * totalAlive, &numerator);
+    bool overflow = __builtin_mul_overflow(
+        factor * playerSpawn, static_cast<int64_t>(totalAlive) * totalAlive, &numerator);
     overflow = __builtin_mul_overflow(share, share, &denominator) || overflow;
     int64_t chance;
     if (overflow) {
         // Beyond any population the settings allow: the ratio in floating
         // point is close enough and cannot trap.
-        long double ratio = 10.0L * playerSpawn * totalAlive * totalAlive /
-                            (static_cast<long double>(share) * share);
+        long double ratio = static_cast<long double>(factor) * playerSpawn * totalAlive *
+                            totalAlive / (static_cast<long double>(share) * share);
         if (!(ratio > 0)) {
             chance = 0;
         } else {
@@ -63,7 +64,9 @@ void TryBreeding(Player* p, Player* q) {
         BreedingChance(Settings.PlayerSpawn, World.TotalAlive, Settings.SkinCount, skinAlive);
     int32_t r1 = GameRandom.Next();
     int32_t r2 = GameRandom.Next();
-    if ((r1 * r2) % 10000 >= chance) return;
+    static_assert(int64_t(GameRandomMax) * GameRandomMax <= INT32_MAX,
+                  "the product of two draws fits a 32-bit signed integer");
+    if ((r1 * r2) % BreedingChanceScale >= chance) return;
 
     Position m = Midpoint(*p, *q);
     if (IsFreeOfWalls(m.x, m.y)) {
@@ -73,7 +76,7 @@ void TryBreeding(Player* p, Player* q) {
             child->y = m.y;
         }
     }
-    p->fertileAt = World.SimTime + 50;
+    p->fertileAt = World.SimTime + BreedingCooldown;
 }
 
 // After a draw that drops a bomb: q is the later player's position, the
@@ -91,7 +94,7 @@ void DropBombBetween(Player* p, const Partner& q) {
 
 template <typename Partner>
 void TryBombDrop(Player* p, const Partner& q) {
-    if (GameRandom.Next() % 1000 >= Settings.BombSpawn) return;
+    if (GameRandom.Next() % BombSpawnScale >= Settings.BombSpawn) return;
     DropBombBetween(p, q);
 }
 
@@ -119,15 +122,56 @@ std::vector<Partner> Partners;
 // meetings of a run in list order. Everything the sweep and the pass read is
 // packed small, so that it stays in the processor's caches while the pass
 // walks the records.
-constexpr int32_t MeetingReach = 20;  // 19 towards a later player, plus a step
-constexpr int32_t PlayerSize = 23;
-// A pair is the earlier rank << 16 | the later rank; a longer list meets
-// through the general path, far beyond any population the settings allow.
-constexpr size_t PassRankLimit = size_t(1) << 16;
+//
+// A player p meets a later q when q's centre lies within MeetLow .. MeetHigh
+// of p's on both axes (p's own square, q's body).
+constexpr int32_t MeetLow = OverlapLow(PlayerSize, PlayerBodySize);
+constexpr int32_t MeetHigh = OverlapHigh(PlayerSize, PlayerBodySize);
+constexpr uint32_t MeetSpan = static_cast<uint32_t>(MeetHigh - MeetLow);
+// The sweep does not know which of two players comes first: the larger side
+// of the meeting range, plus the step the earlier one may have taken.
+constexpr int32_t MeetingReach = (-MeetLow > MeetHigh ? -MeetLow : MeetHigh) + PlayerStep;
+// The sweep looks at most two bucket rows below a player's.
+static_assert(MeetingReach <= 2 * (1 << BucketMinShift), "a meeting reaches two rows of buckets");
+
+// lo <= v <= lo + span in one unsigned comparison: a v below lo wraps around
+// to a value far above any span. Positions lie within the arena, so v - lo
+// cannot wrap the other way.
+inline bool WithinSpan(int32_t v, uint32_t lo, uint32_t span) {
+    return static_cast<uint32_t>(v) - lo <= span;
+}
+
+// A player's rank is its place in the list at the start of the pass. Ranks
+// take 16 bits in the packed words below; a longer list meets through the
+// general path (PassRankLimit), far beyond any population the settings allow.
+constexpr int RankBits = 16;
+constexpr uint32_t RankMask = (1u << RankBits) - 1;
+constexpr size_t PassRankLimit = size_t(1) << RankBits;
+static_assert(PlayerLimit <= PassRankLimit, "every population the settings allow has ranks");
+static_assert(SkinTotal <= (1 << (32 - RankBits)), "a skin fits above the rank");
+
+// A skin and a rank in one word: skin << RankBits | rank.
+inline uint32_t PackSkinAndRank(int32_t skin, int32_t rank) {
+    return static_cast<uint32_t>(skin) << RankBits | static_cast<uint32_t>(rank);
+}
+inline uint32_t SkinOf(uint32_t skinAndRank) { return skinAndRank >> RankBits; }
+inline uint32_t RankOf(uint32_t skinAndRank) { return skinAndRank & RankMask; }
+// Of two packed words: the XOR keeps a bit above the rank exactly when the
+// skins differ.
+inline bool SkinsDiffer(uint32_t skinAndRank, uint32_t otherSkinAndRank) {
+    return (skinAndRank ^ otherSkinAndRank) > RankMask;
+}
+
+// A pair of players as two ranks in one word: first << RankBits | second.
+inline uint32_t PackPair(uint32_t firstRank, uint32_t secondRank) {
+    return firstRank << RankBits | secondRank;
+}
+inline uint32_t PairFirst(uint32_t pair) { return pair >> RankBits; }
+inline uint32_t PairSecond(uint32_t pair) { return pair & RankMask; }
 
 struct PicturePlayer {
     int32_t x, y;
-    uint32_t skinAndRank;  // skin << 16 | place in the list at the start of the pass
+    uint32_t skinAndRank;  // PackSkinAndRank
 };
 
 struct PassPairs {
@@ -147,19 +191,19 @@ struct PassPairs {
 };
 PassPairs Pass;
 
-// p's square (its size, centred) meets a square of side 16 centred on q when
-// q.x lies in p.x - half - 7 .. p.x - half + size + 7, half = size / 2; the
-// same on the y axis.
+// p's square (its size, centred) meets the body of q when q's centre lies
+// within low .. high of p's on both axes.
 void FindPartnersNear(Player* p) {
-    const int64_t low = -static_cast<int64_t>(p->size / 2) - 7;
-    const int64_t high = low + p->size + 14;
+    const int64_t low = OverlapLow(p->size, PlayerBodySize);
+    const int64_t high = OverlapHigh(p->size, PlayerBodySize);
     const uint64_t order = p->order;
-    VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high,
-                     [p, order](Player* q) {
-                         if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, 16))
-                             Partners.push_back(Partner{q->x, q->y, q->skin, q});
-                         return true;
-                     });
+    VisitRecordsNear(
+        WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high,
+        [p, order](Player* q) {
+            if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, PlayerBodySize))
+                Partners.push_back(Partner{q->x, q->y, q->skin, q});
+            return true;
+        });
 }
 
 void Meet(Player* p, const Partner& q) {
@@ -177,28 +221,40 @@ void SortByRank(PicturePlayer* first, PicturePlayer* last) {
     for (PicturePlayer* i = first + 1; i < last; ++i) {
         const PicturePlayer q = *i;
         PicturePlayer* k = i;
-        for (; k > first && (k[-1].skinAndRank & 0xFFFF) > (q.skinAndRank & 0xFFFF); --k)
-            *k = k[-1];
+        for (; k > first && RankOf(k[-1].skinAndRank) > RankOf(q.skinAndRank); --k) *k = k[-1];
         *k = q;
     }
 }
 
-// 1 when a player who cannot breed draws at a meeting with q: their squares
-// overlap (see MeetPartnersInPass) and their skins differ.
-uint32_t DrawsAtMeeting(const PicturePlayer& q, uint32_t px, uint32_t py, uint32_t skin) {
-    return (static_cast<uint32_t>(q.x) - px <= 37) & (static_cast<uint32_t>(q.y) - py <= 37) &
-           ((q.skinAndRank >> 16) != skin);
+// Whether p and q meet, with (px, py) p's centre plus MeetLow: written with &
+// rather than &&, as which neighbour meets is a coin toss to a branch
+// predictor.
+uint32_t Meets(const PicturePlayer& q, uint32_t px, uint32_t py) {
+    return WithinSpan(q.x, px, MeetSpan) & WithinSpan(q.y, py, MeetSpan);
 }
+
+// 1 when a player who cannot breed draws at a meeting with q: they meet and
+// their skins differ.
+uint32_t DrawsAtMeeting(const PicturePlayer& q, uint32_t px, uint32_t py, uint32_t skin) {
+    return Meets(q, px, py) & (SkinOf(q.skinAndRank) != skin);
+}
+
+// The draws of a run of meetings, bit k for the k-th; a longer run takes the
+// way of a player who may breed.
+using DrawMask = uint32_t;
+constexpr size_t DrawMaskBits = 32;
+static_assert(DrawMaskBits <= std::numeric_limits<DrawMask>::digits,
+              "bit k of a DrawMask is the k-th draw");
 
 // The bombs of the draws in drops (bit k: the k-th draw of the run), at the
 // meetings they belong to: the k-th drawing meeting in list order. Kept out
 // of line: hardly one run in twenty drops a bomb.
 [[gnu::noinline]] void DropBombsOfDraws(Player* p, const PicturePlayer* run,
-                                        const PicturePlayer* end, uint32_t drops) {
-    const uint32_t px = static_cast<uint32_t>(p->x) - 18;
-    const uint32_t py = static_cast<uint32_t>(p->y) - 18;
+                                        const PicturePlayer* end, DrawMask drops) {
+    const uint32_t px = static_cast<uint32_t>(p->x + MeetLow);
+    const uint32_t py = static_cast<uint32_t>(p->y + MeetLow);
     const uint32_t skin = static_cast<uint32_t>(p->skin);
-    PicturePlayer met[32];
+    PicturePlayer met[DrawMaskBits];
     uint32_t count = 0;
     for (const PicturePlayer* q = run; q < end; ++q) {
         if (DrawsAtMeeting(*q, px, py, skin)) met[count++] = *q;
@@ -215,13 +271,10 @@ void MeetPartnersInPass(Player* p) {
     const size_t rank = static_cast<size_t>(p->passRank);
     PicturePlayer* run = Pass.runs.data() + Pass.runStart[rank];
     PicturePlayer* end = Pass.runs.data() + Pass.runStart[rank + 1];
-    // A square of side 23 centred on p meets one of side 16 centred on q
-    // when q.x - p.x lies in -18 .. 19, and likewise q.y - p.y. Positions lie
-    // within the arena, so the differences cannot wrap.
-    const uint32_t px = static_cast<uint32_t>(p->x) - 18;
-    const uint32_t py = static_cast<uint32_t>(p->y) - 18;
+    const uint32_t px = static_cast<uint32_t>(p->x + MeetLow);
+    const uint32_t py = static_cast<uint32_t>(p->y + MeetLow);
     const uint32_t skin = static_cast<uint32_t>(p->skin);
-    if (!MayBreed(p) && end - run <= 32) {
+    if (!MayBreed(p) && end - run <= static_cast<ptrdiff_t>(DrawMaskBits)) {
         // Then only the meetings with other skins draw, one draw each, and
         // hardly one draw in a hundred drops a bomb; a drop draws nothing.
         // So the run is drawn for in its own order, without branches, which
@@ -230,17 +283,18 @@ void MeetPartnersInPass(Player* p) {
         // draw is the k-th drawing meeting in list order.
         const int32_t bombSpawn = Settings.BombSpawn;
         uint32_t state = GameRandom.state;
-        uint32_t drops = 0;  // bit k: the k-th draw drops a bomb
+        DrawMask drops = 0;  // bit k: the k-th draw drops a bomb
         uint32_t drawn = 0;
         for (const PicturePlayer* q = run; q < end; ++q) {
             const uint32_t draws = DrawsAtMeeting(*q, px, py, skin);
             const uint32_t next = GameRandomGenerator::StateAfter(state);
-            // A mask, as a compiler would turn a choice back into a branch.
+            // A mask, as a compiler would turn a choice back into a branch:
+            // 0 - 1 is all ones, 0 - 0 none.
             const uint32_t taken = 0u - draws;
             state = (next & taken) | (state & ~taken);
-            if (draws &
-                static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % 1000 < bombSpawn))
-                drops |= 1u << drawn;
+            if (draws & static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % BombSpawnScale <
+                                              bombSpawn))
+                drops |= DrawMask(1) << drawn;
             drawn += draws;
         }
         GameRandom.state = state;
@@ -249,10 +303,9 @@ void MeetPartnersInPass(Player* p) {
     }
     SortByRank(run, end);
     for (const PicturePlayer* q = run; q < end; ++q) {
-        if ((static_cast<uint32_t>(q->x) - px > 37) | (static_cast<uint32_t>(q->y) - py > 37))
-            continue;
-        if ((q->skinAndRank >> 16) == skin) {
-            TryBreeding(p, Pass.records[q->skinAndRank & 0xFFFF]);
+        if (!Meets(*q, px, py)) continue;
+        if (SkinOf(q->skinAndRank) == skin) {
+            TryBreeding(p, Pass.records[RankOf(q->skinAndRank)]);
         } else {
             TryBombDrop(p, *q);
         }
@@ -271,27 +324,28 @@ void CountsToStarts(std::vector<int32_t>& starts) {
 // ranges of the picture, ending at end0, end1 and joined, where the j-th lies
 // at j + shift0, j + shift1 or j + shift2. Written without branches: which
 // neighbour is within reach, or comes first in the list, is a coin toss to a
-// branch predictor. A pair is written as the player's rank << 16 | the other's
-// rank, in either order, and put in order by the sort.
+// branch predictor. A pair is written as PackPair(the player's rank, the
+// other's rank), in either order, and put in order by the sort.
 template <bool SameSkinMeets>
 uint32_t* PairsOf(const PicturePlayer pa, const PicturePlayer* players, int32_t end0, int32_t end1,
                   int32_t joined, int32_t shift0, int32_t shift1, int32_t shift2, uint32_t* out) {
-    // An unsigned comparison tests both bounds of an axis. Copies, as the
-    // pairs written could alias what is read through references.
-    const uint32_t left = static_cast<uint32_t>(pa.x) - MeetingReach;
-    const uint32_t top = static_cast<uint32_t>(pa.y) - MeetingReach;
-    const uint32_t own = pa.skinAndRank << 16;
+    // Copies, as the pairs written could alias what is read through
+    // references.
+    const uint32_t left = static_cast<uint32_t>(pa.x - MeetingReach);
+    const uint32_t top = static_cast<uint32_t>(pa.y - MeetingReach);
+    const uint32_t own = PackPair(RankOf(pa.skinAndRank), 0);
     const uint32_t ownSkin = pa.skinAndRank;
     for (int32_t j = 0; j < joined; ++j) {
         // shift0 for j < end0, else shift1 for j < end1, else shift2, by
-        // masks: compilers turn choices back into branches.
+        // masks: compilers turn choices back into branches. -(j < end) is
+        // all ones below end, and then adds the step to the nearer shift.
         const int32_t shift = shift2 + ((shift1 - shift2) & -static_cast<int32_t>(j < end1)) +
                               ((shift0 - shift1) & -static_cast<int32_t>(j < end0));
         const PicturePlayer& pb = players[j + shift];
-        uint32_t close = (static_cast<uint32_t>(pb.x) - left <= 2 * MeetingReach) &
-                         (static_cast<uint32_t>(pb.y) - top <= 2 * MeetingReach);
-        if constexpr (!SameSkinMeets) close &= (pb.skinAndRank ^ ownSkin) > 0xFFFF;
-        *out = own | (pb.skinAndRank & 0xFFFF);
+        uint32_t close =
+            WithinSpan(pb.x, left, 2 * MeetingReach) & WithinSpan(pb.y, top, 2 * MeetingReach);
+        if constexpr (!SameSkinMeets) close &= SkinsDiffer(pb.skinAndRank, ownSkin);
+        *out = own | RankOf(pb.skinAndRank);
         out += close;
     }
     return out;
@@ -325,7 +379,7 @@ void FindPassPairs() {
             if (found.size() < foundCount + static_cast<size_t>(joined))
                 found.resize(2 * (foundCount + static_cast<size_t>(joined)));
             uint32_t* out = found.data() + foundCount;
-            out = Pass.mayBreed[pa.skinAndRank >> 16]
+            out = Pass.mayBreed[SkinOf(pa.skinAndRank)]
                       ? PairsOf<true>(pa, players, end0, end1, joined, a + 1, begin1 - end0,
                                       begin2 - end1, out)
                       : PairsOf<false>(pa, players, end0, end1, joined, a + 1, begin1 - end0,
@@ -343,15 +397,16 @@ void SortPassPairs(size_t ranks) {
     std::vector<int32_t>& runStart = Pass.runStart;
     runStart.assign(ranks + 2, 0);
     for (uint32_t& pair : found) {
-        const uint32_t earlier = std::min(pair >> 16, pair & 0xFFFF);
-        pair = earlier << 16 | ((pair >> 16) ^ (pair & 0xFFFF) ^ earlier);
-        runStart[(pair >> 16) + 2] += 1;
+        const uint32_t earlier = std::min(PairFirst(pair), PairSecond(pair));
+        // a ^ b ^ min(a, b) is max(a, b): the smaller one cancels itself.
+        pair = PackPair(earlier, PairFirst(pair) ^ PairSecond(pair) ^ earlier);
+        runStart[PairFirst(pair) + 2] += 1;
     }
     CountsToStarts(runStart);
     Pass.runs.resize(found.size());
     for (uint32_t pair : found) {
-        const uint32_t later = pair & 0xFFFF;
-        Pass.runs[static_cast<size_t>(runStart[(pair >> 16) + 1]++)] = Pass.atRank[later];
+        const uint32_t later = PairSecond(pair);
+        Pass.runs[static_cast<size_t>(runStart[PairFirst(pair) + 1]++)] = Pass.atRank[later];
     }
 }
 
@@ -375,8 +430,7 @@ void PrepareEncounters() {
             removed += 1;
             removedBySkin[p->skin] += 1;
         }
-        Pass.atRank.push_back(PicturePlayer{
-            p->x, p->y, static_cast<uint32_t>(p->skin) << 16 | static_cast<uint32_t>(rank)});
+        Pass.atRank.push_back(PicturePlayer{p->x, p->y, PackSkinAndRank(p->skin, rank)});
         Pass.records.push_back(p);
         Pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
         if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 2] += 1;

@@ -10,40 +10,59 @@
 
 namespace {
 
-// The flame's square of side 16 meets a player's square of side 14 when the
-// centres lie within 14 pixels on both axes. A kill changes nothing that
-// another kill reads, so the players are taken in any order.
+// A flame on a cell kills the walking players whose hit square it meets:
+// their centres lie within FlameReachLow .. FlameReachHigh of the cell's
+// centre on both axes.
+constexpr int32_t FlameReachLow = OverlapLow(FlameSize, PlayerHitSize);
+constexpr int32_t FlameReachHigh = OverlapHigh(FlameSize, PlayerHitSize);
+
+void Kill(Player* p) {
+    p->dying = true;
+    p->stepsLeft = 0;
+    p->frameBase = FirstDeathFrame;
+    p->walkPhase = StandingPose;
+}
+
+// A kill changes nothing that another kill reads, so the players are taken in
+// any order.
 void KillPlayersUnder(int32_t px, int32_t py) {
     struct CellSquare {
         int32_t x, y, size;
-    } cell{px, py, 16};
+    } cell{px, py, FlameSize};
     FileNewPlayers();
-    VisitRecordsNear(WorldIndex.players, int64_t(px) - 14, int64_t(py) - 14, int64_t(px) + 14,
-                     int64_t(py) + 14, [&cell](Player* p) {
-                         if (p->dying || !SquaresOverlap(cell, p->x, p->y, 14)) return true;
-                         p->dying = true;
-                         p->stepsLeft = 0;
-                         p->frameBase = 12;
-                         p->walkPhase = 0;
+    VisitRecordsNear(WorldIndex.players, int64_t(px) + FlameReachLow, int64_t(py) + FlameReachLow,
+                     int64_t(px) + FlameReachHigh, int64_t(py) + FlameReachHigh,
+                     [&cell](Player* p) {
+                         if (!p->dying && SquaresOverlap(cell, p->x, p->y, PlayerHitSize)) Kill(p);
                          return true;
                      });
 }
 
 // What the bomb pass knows of one cell, in one word so that the table of a
 // large arena stays in the cache. Zero for a cell no flame of the pass has
-// reached; the pass clears the cells it reached when it ends.
+// reached; the pass clears the cells it reached when it ends. From the top
+// bit down: three flags, the shape of the cell's newest flame and that
+// flame's place among the granted flames of the pass (from 1; 0 none).
 using BlastCell = uint32_t;
-constexpr BlastCell Reached =
-    1u << 31;  // a flame of the pass reached the cell; the one from before expires
-constexpr BlastCell WallHit = 1u << 30;  // a wall stands on the cell and ends every arm there
-constexpr BlastCell BombSet =
-    1u << 29;  // the newest bomb on the cell, if any, has explodeAt = SimTime
+// A flame of the pass reached the cell; the one from before expires.
+constexpr BlastCell Reached = 1u << 31;
+// A wall stands on the cell and ends every arm there.
+constexpr BlastCell WallHit = 1u << 30;
+// The newest bomb on the cell, if any, has explodeAt = SimTime.
+constexpr BlastCell BombSet = 1u << 29;
 constexpr int ShapeShift = 26;
-constexpr BlastCell ShapeBits = 7u << ShapeShift;  // the shape of the cell's newest flame
-// The place of the cell's newest flame among the granted flames of the
-// pass, from 1; 0 none. A pass lays at most 25 flames per cell (a bomb per
-// cell, arms of up to 6 cells), far fewer than this holds for CellLimit cells.
+constexpr BlastCell ShapeBits = 7u << ShapeShift;
 constexpr BlastCell NewestFlame = (1u << ShapeShift) - 1;
+static_assert((ShapeBits >> ShapeShift) >= Centre, "every FlameShape fits the shape bits");
+static_assert((ShapeBits & (Reached | WallHit | BombSet)) == 0, "the shape lies below the flags");
+
+BlastCell WithNewestFlame(BlastCell settled, int32_t shape, uint32_t place) {
+    return settled | static_cast<BlastCell>(shape) << ShapeShift | place;
+}
+int32_t NewestShape(BlastCell cell) {
+    return static_cast<int32_t>((cell & ShapeBits) >> ShapeShift);
+}
+uint32_t NewestPlace(BlastCell cell) { return cell & NewestFlame; }
 
 // A bomb pass lays some 100,000 flames when 10,000 figures fill the arena
 // with bombs, a dozen on each cell, every one but the last on a cell
@@ -58,20 +77,34 @@ struct BlastState {
     std::vector<BlastCell> cells;  // row by row
     uint32_t granted;              // flames of the pass granted a record so far
     std::vector<int32_t> reached;  // the cells in cells that are not zero
-    // The cells' newest flames as place << 32 | cell index, sorted by place.
+    // The cells' newest flames as NewestFlameKey, sorted by place.
     std::vector<uint64_t> newest, sorting;
 };
 BlastState Blasts;
 constexpr int64_t CellLimit = int64_t(1) << 20;
+// A cell's flames in one pass come from its own bomb and from the bombs up to
+// MaxPower cells away along its row and column, one bomb on a cell at most.
+constexpr int64_t MostFlamesOnCell = 1 + 4 * MaxPower;
+static_assert(MostFlamesOnCell * CellLimit <= NewestFlame, "every place of a pass fits its bits");
+
+// The cells' newest flames as sort keys: place << 32 | cell index.
+constexpr int KeyPlaceShift = 32;
+uint64_t NewestFlameKey(uint32_t place, int32_t index) {
+    return uint64_t(place) << KeyPlaceShift | static_cast<uint32_t>(index);
+}
+int32_t CellOfKey(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
+static_assert(CellLimit <= INT32_MAX, "a cell index fits the key's low half");
 
 // The number of cells whose centres lie within 0 .. last.
-int64_t CellsUpTo(int32_t last) { return last >= 8 ? (int64_t(last) - 8) / 16 + 1 : 0; }
+int64_t CellsUpTo(int32_t last) {
+    return last >= CellCentre ? (int64_t(last) - CellCentre) / CellSize + 1 : 0;
+}
 
 bool Blasted(BlastCell cell) { return (cell & (Reached | WallHit)) == Reached; }
 
 // Blasts.newest in the order the flames were laid: a radix sort on the
-// places, which are below 2^26, eleven bits at a time (two rounds for the
-// 100,000 flames of a crowded pass).
+// places, eleven bits at a time, as many rounds as the largest place needs
+// (two for the 100,000 flames of a crowded pass).
 void SortNewestFlames() {
     constexpr int DigitBits = 11;
     constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
@@ -80,9 +113,10 @@ void SortNewestFlames() {
     spare.resize(keys.size());
     for (int shift = 0; (uint64_t(Blasts.granted) >> shift) != 0; shift += DigitBits) {
         uint32_t starts[(1u << DigitBits) + 1] = {};
-        for (uint64_t key : keys) starts[((key >> (32 + shift)) & DigitMask) + 1] += 1;
+        const int keyShift = KeyPlaceShift + shift;
+        for (uint64_t key : keys) starts[((key >> keyShift) & DigitMask) + 1] += 1;
         for (uint64_t digit = 0; digit < DigitMask + 1; ++digit) starts[digit + 1] += starts[digit];
-        for (uint64_t key : keys) spare[starts[(key >> (32 + shift)) & DigitMask]++] = key;
+        for (uint64_t key : keys) spare[starts[(key >> keyShift) & DigitMask]++] = key;
         keys.swap(spare);
     }
 }
@@ -91,31 +125,38 @@ void SortNewestFlames() {
 // the players of nine buckets, each a cache miss on a crowded arena; when the
 // blasts cover much of the arena, one walk of the player list that looks up
 // the at most four cells each player's square reaches costs far less.
+// About the players one cell's kill test costs, against a walk of the list.
+constexpr size_t PlayersPerCellTest = 16;
+
+// The first and last cell column or row whose flame reaches a player at v:
+// the cell centres c with v - c in FlameReachLow .. FlameReachHigh. The shift
+// is a floor division, also for a player off the arena's left or top edge.
+int64_t FirstCellReaching(int64_t v) {
+    return (v - FlameReachHigh - CellCentre + CellSize - 1) >> CellShift;
+}
+int64_t LastCellReaching(int64_t v) { return (v - FlameReachLow - CellCentre) >> CellShift; }
+
 void KillPlayersUnderBlastedCells() {
-    if (Blasts.reached.size() * 16 < static_cast<size_t>(World.TotalAlive)) {
+    if (Blasts.reached.size() * PlayersPerCellTest < static_cast<size_t>(World.TotalAlive)) {
         for (int32_t index : Blasts.reached) {
             if (Blasted(Blasts.cells[static_cast<size_t>(index)]))
-                KillPlayersUnder(16 * (index % Blasts.cols) + 8, 16 * (index / Blasts.cols) + 8);
+                KillPlayersUnder(CellCentreOf(index % Blasts.cols),
+                                 CellCentreOf(index / Blasts.cols));
         }
         return;
     }
     for (Player* p = World.players; p != nullptr; p = p->next) {
         if (p->dying) continue;
-        // The cells whose centre lies within 14 pixels of the player's.
-        const int64_t c0 = std::max<int64_t>((int64_t(p->x) - 7) >> 4, 0);
-        const int64_t c1 = std::min<int64_t>((int64_t(p->x) + 6) >> 4, Blasts.cols - 1);
-        const int64_t r0 = std::max<int64_t>((int64_t(p->y) - 7) >> 4, 0);
-        const int64_t r1 = std::min<int64_t>((int64_t(p->y) + 6) >> 4, Blasts.rows - 1);
+        const int64_t c0 = std::max<int64_t>(FirstCellReaching(p->x), 0);
+        const int64_t c1 = std::min<int64_t>(LastCellReaching(p->x), Blasts.cols - 1);
+        const int64_t r0 = std::max<int64_t>(FirstCellReaching(p->y), 0);
+        const int64_t r1 = std::min<int64_t>(LastCellReaching(p->y), Blasts.rows - 1);
         bool hit = false;
         for (int64_t row = r0; row <= r1 && !hit; ++row) {
             for (int64_t column = c0; column <= c1 && !hit; ++column)
                 hit = Blasted(Blasts.cells[static_cast<size_t>(row * Blasts.cols + column)]);
         }
-        if (!hit) continue;
-        p->dying = true;
-        p->stepsLeft = 0;
-        p->frameBase = 12;
-        p->walkPhase = 0;
+        if (hit) Kill(p);
     }
 }
 
@@ -141,7 +182,9 @@ struct CrossInPass {
           gated(RecordAllocationGate != nullptr) {}
     ~CrossInPass() { Blasts.granted = granted; }
 
-    // The cell lies inside the Arena exactly when it lies in the table.
+    // The cell lies inside the Arena exactly when it lies in the table. A
+    // negative cx or cy turns into a large unsigned one, so one comparison
+    // tests both ends.
     bool operator()(int32_t cx, int32_t cy, int32_t shape) {
         if (static_cast<uint32_t>(cx) >= cols || static_cast<uint32_t>(cy) >= rows) return false;
         BlastCell& cell = cells[static_cast<size_t>(cy) * cols + static_cast<uint32_t>(cx)];
@@ -153,15 +196,15 @@ struct CrossInPass {
         // The new flame supersedes the cell's earlier flame of the pass, also
         // when the allocation gate refuses its record.
         if (!gated || RecordAllocationGate(RecordKind::Flame))
-            settled |= static_cast<BlastCell>(shape) << ShapeShift | ++granted;
+            settled = WithNewestFlame(settled, shape, ++granted);
         cell = settled;
         return true;
     }
 };
 
 bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell) {
-    const int32_t px = 16 * cx + 8;
-    const int32_t py = 16 * cy + 8;
+    const int32_t px = CellCentreOf(cx);
+    const int32_t py = CellCentreOf(cy);
     if (cell == 0) {
         cell = Reached;
         Blasts.reached.push_back(cy * Blasts.cols + cx);
@@ -186,8 +229,8 @@ bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell) {
 // where lay(cx, cy, shape) returns false.
 template <typename Lay>
 void LayCross(const Bomb* bomb, Lay&& lay) {
-    int32_t cx = bomb->x / 16;
-    int32_t cy = bomb->y / 16;
+    int32_t cx = bomb->x / CellSize;
+    int32_t cy = bomb->y / CellSize;
     int32_t r = bomb->range;
     // The centre's result does not matter: the four arms are laid in any case.
     lay(cx, cy, Centre);
@@ -224,8 +267,8 @@ void BeginBlasts() {
 
 void ClearBlastedBomb(const Bomb* bomb) {
     if (!Blasts.active || bomb->x < 0 || bomb->y < 0) return;
-    const int32_t cx = bomb->x / 16;
-    const int32_t cy = bomb->y / 16;
+    const int32_t cx = bomb->x / CellSize;
+    const int32_t cy = bomb->y / CellSize;
     if (cx >= Blasts.cols || cy >= Blasts.rows) return;
     // Only an older bomb on the same spot, later in the chain, can answer a
     // later lookup there; then the next flame on the cell looks again.
@@ -250,12 +293,13 @@ void ExpireFlamesOfReachedCells() {
         if (i + Ahead < reached.size()) {
             const int32_t index = reached[i + Ahead];
             const Flame* head = WorldIndex.flames.heads[static_cast<size_t>(
-                IndexRow(16 * (index / Blasts.cols) + 8) * WorldIndex.cols +
-                IndexColumn(16 * (index % Blasts.cols) + 8))];
+                IndexRow(CellCentreOf(index / Blasts.cols)) * WorldIndex.cols +
+                IndexColumn(CellCentreOf(index % Blasts.cols)))];
             if (head != nullptr) __builtin_prefetch(head, 1);
         }
         const int32_t index = reached[i];
-        Flame* older = FindFlameAt(16 * (index % Blasts.cols) + 8, 16 * (index / Blasts.cols) + 8);
+        Flame* older =
+            FindFlameAt(CellCentreOf(index % Blasts.cols), CellCentreOf(index / Blasts.cols));
         if (older == nullptr) continue;
         older->expired = true;
         UnfileRecord(older);
@@ -267,17 +311,16 @@ void EndBlasts() {
     Blasts.active = false;
     ExpireFlamesOfReachedCells();
     for (int32_t index : Blasts.reached) {
-        const BlastCell place = Blasts.cells[static_cast<size_t>(index)] & NewestFlame;
-        if (place != 0)
-            Blasts.newest.push_back(uint64_t(place) << 32 | static_cast<uint32_t>(index));
+        const uint32_t place = NewestPlace(Blasts.cells[static_cast<size_t>(index)]);
+        if (place != 0) Blasts.newest.push_back(NewestFlameKey(place, index));
     }
     SortNewestFlames();
     // Oldest first, so that the newest flame ends at the head of the list.
     for (uint64_t key : Blasts.newest) {
-        const int32_t index = static_cast<int32_t>(key & 0xffffffffu);
+        const int32_t index = CellOfKey(key);
         const BlastCell cell = Blasts.cells[static_cast<size_t>(index)];
-        SpawnGrantedFlameAt(16 * (index % Blasts.cols) + 8, 16 * (index / Blasts.cols) + 8,
-                            static_cast<int32_t>((cell & ShapeBits) >> ShapeShift) * 4);
+        SpawnGrantedFlameAt(CellCentreOf(index % Blasts.cols), CellCentreOf(index / Blasts.cols),
+                            NewestShape(cell) * FlameSteps);
     }
     Blasts.newest.clear();
     Blasts.granted = 0;
@@ -295,8 +338,8 @@ void ExplodeBomb(Bomb* bomb) {
 }
 
 bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
-    int32_t px = 16 * cx + 8;
-    int32_t py = 16 * cy + 8;
+    int32_t px = CellCentreOf(cx);
+    int32_t py = CellCentreOf(cy);
     if (px < 0 || py < 0 || px > Arena.right || py > Arena.bottom) return false;
     if (Blasts.active) return CrossInPass()(cx, cy, shape);
 
@@ -319,7 +362,7 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
     if (flame != nullptr) {
         flame->x = px;
         flame->y = py;
-        flame->shapeBase = shape * 4;
+        flame->shapeBase = shape * FlameSteps;
     }
 
     KillPlayersUnder(px, py);

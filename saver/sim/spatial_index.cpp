@@ -21,10 +21,10 @@ constexpr int64_t IndexMargin = 64;
 // buckets, so memory stays proportional to a sensible arena.
 constexpr int64_t IndexBucketLimit = int64_t(1) << 18;
 
-// The left or top edge of the cell that holds v, also for a negative v: a
-// multiple of 16 at or below it. (A left shift of a negative value is
-// undefined, so the cell number is multiplied back.)
-int64_t CellEdgeAtOrBelow(int64_t v) { return (v >> 4) * 16; }
+// The left or top edge of the cell that holds v, also for a negative v: the
+// shift is a floor division, and the cell number is multiplied back, as a
+// left shift of a negative value is undefined.
+int64_t CellEdgeAtOrBelow(int64_t v) { return (v >> CellShift) * CellSize; }
 
 template <typename Record>
 void FileRecord(Record* r, RecordBuckets<Record>& buckets) {
@@ -66,7 +66,7 @@ void LayOutIndex() {
         std::max<int64_t>(static_cast<int64_t>(Arena.right) + IndexMargin - originX, 1);
     int64_t extentY =
         std::max<int64_t>(static_cast<int64_t>(Arena.bottom) + IndexMargin - originY, 1);
-    int32_t shift = 4;
+    int32_t shift = BucketMinShift;
     while (((extentX >> shift) + 1) * ((extentY >> shift) + 1) > IndexBucketLimit) ++shift;
     index.originX = originX;
     index.originY = originY;

@@ -25,6 +25,10 @@
 #include "sim/geometry.h"
 #include "sim/world.h"
 
+// Buckets are squares of a power of two pixels, a cell at least, with their
+// edges on cell edges.
+constexpr int32_t BucketMinShift = CellShift;
+
 template <typename Record>
 struct RecordBuckets {
     std::vector<Record*> heads;      // one chain per bucket, row by row, newest first

@@ -20,13 +20,14 @@ Record* AllocateRecord(RecordKind kind) {
     return TakeRecord<Record>();
 }
 
-// One spawn coordinate along an axis of the given extent. The draw is always
-// taken so that the sequence of draws does not depend on the arena's size; an
-// axis of 46 pixels or less leaves no spawn range and gets its centre.
+// One spawn coordinate along an axis of the given extent, a player's size
+// away from both ends. The draw is always taken so that the sequence of draws
+// does not depend on the arena's size; an axis of 46 pixels or less leaves no
+// spawn range and gets its centre.
 int32_t SpawnCoordinate(int32_t low, int32_t extent) {
     int32_t draw = GameRandom.Next();
-    if (extent <= 2 * 23) return low + extent / 2;
-    return low + 23 + draw % (extent - 2 * 23);
+    if (extent <= 2 * PlayerSize) return low + extent / 2;
+    return low + PlayerSize + draw % (extent - 2 * PlayerSize);
 }
 
 template <typename Record>
@@ -43,12 +44,12 @@ void FreeList(Record*& head) {
 Player* SpawnPlayer(int32_t skin) {
     Player* p = AllocateRecord<Player>(RecordKind::Player);
     if (p == nullptr) return nullptr;
-    p->size = 23;
+    p->size = PlayerSize;
     p->next = World.players;
     p->x = SpawnCoordinate(Arena.left, Arena.right - Arena.left);
     p->y = SpawnCoordinate(Arena.top, Arena.bottom - Arena.top);
-    p->fertileAt = World.SimTime + 250;
-    p->power = GameRandom.Next() % 6 + 1;
+    p->fertileAt = World.SimTime + FertileDelay;
+    p->power = GameRandom.Next() % MaxPower + 1;
     World.players = p;
     MarkSpawned(p, WorldIndex.players);
     p->skin = skin;
@@ -60,9 +61,9 @@ Player* SpawnPlayer(int32_t skin) {
 Bomb* SpawnBomb() {
     Bomb* b = AllocateRecord<Bomb>(RecordKind::Bomb);
     if (b == nullptr) return nullptr;
-    b->size = 16;
-    b->range = 2;
-    b->explodeAt = World.SimTime + 150;
+    b->size = BombSize;
+    b->range = SpawnedBombRange;
+    b->explodeAt = World.SimTime + BombFuse;
     b->next = World.bombs;
     World.bombs = b;
     MarkSpawned(b, WorldIndex.bombs);
@@ -74,7 +75,7 @@ namespace {
 Flame* NewFlameRecord() {
     Flame* f = TakeRecord<Flame>();
     if (f == nullptr) return nullptr;
-    f->size = 16;
+    f->size = FlameSize;
     f->next = World.flames;
     World.flames = f;
     return f;
@@ -104,9 +105,9 @@ Flame* SpawnGrantedFlameAt(int32_t x, int32_t y, int32_t shapeBase) {
 Wall* SpawnWall() {
     Wall* w = AllocateRecord<Wall>(RecordKind::Wall);
     if (w == nullptr) return nullptr;
-    w->size = 16;
-    w->frame = 2;
-    w->crumbleAt = World.SimTime + 6000;
+    w->size = WallSize;
+    w->frame = WallIntactFrame;
+    w->crumbleAt = World.SimTime + WallCrumbleDelay;
     w->next = World.walls;
     World.walls = w;
     MarkSpawned(w, WorldIndex.walls);
@@ -126,11 +127,13 @@ Flame* FindFlameAt(int32_t x, int32_t y) {
 bool IsFreeOfWalls(int32_t x, int32_t y) {
     if (World.walls == nullptr) return true;
     FileNewWalls();
-    // Two squares of side 16 overlap when their centres lie within 15
-    // pixels on both axes.
-    return VisitRecordsNear(WorldIndex.walls, int64_t(x) - 15, int64_t(y) - 15, int64_t(x) + 15,
-                            int64_t(y) + 15,
-                            [x, y](const Wall* w) { return !SquaresOverlap(*w, x, y, 16); });
+    // The walls whose square meets the body of a player standing at (x, y):
+    // their centres lie within x - high .. x - low, and likewise on y.
+    constexpr int32_t low = OverlapLow(WallSize, PlayerBodySize);
+    constexpr int32_t high = OverlapHigh(WallSize, PlayerBodySize);
+    return VisitRecordsNear(
+        WorldIndex.walls, int64_t(x) - high, int64_t(y) - high, int64_t(x) - low, int64_t(y) - low,
+        [x, y](const Wall* w) { return !SquaresOverlap(*w, x, y, PlayerBodySize); });
 }
 
 bool IsCellEmpty(int32_t x, int32_t y) {
@@ -139,12 +142,16 @@ bool IsCellEmpty(int32_t x, int32_t y) {
     if (FindWallAt(x, y) != nullptr) return false;
     struct CellSquare {
         int32_t x, y, size;
-    } cell{SnapToCell(x), SnapToCell(y), 16};
+    } cell{SnapToCell(x), SnapToCell(y), CellSize};
     FileNewPlayers();
-    return VisitRecordsNear(WorldIndex.players, int64_t(cell.x) - 15, int64_t(cell.y) - 15,
-                            int64_t(cell.x) + 15, int64_t(cell.y) + 15, [&cell](const Player* p) {
-                                return !SquaresOverlap(cell, p->x, p->y, 16);
-                            });
+    // The players whose body meets the cell: their centres lie within
+    // cell + low .. cell + high.
+    constexpr int32_t low = OverlapLow(CellSize, PlayerBodySize);
+    constexpr int32_t high = OverlapHigh(CellSize, PlayerBodySize);
+    return VisitRecordsNear(
+        WorldIndex.players, int64_t(cell.x) + low, int64_t(cell.y) + low, int64_t(cell.x) + high,
+        int64_t(cell.y) + high,
+        [&cell](const Player* p) { return !SquaresOverlap(cell, p->x, p->y, PlayerBodySize); });
 }
 
 void ResetWorld() {

@@ -7,10 +7,10 @@
 // lookups take any of them.
 struct Player {
     int32_t x, y;
-    int32_t size;  // 23
+    int32_t size;  // PlayerSize
     Player* next;
     int32_t skin;
-    int32_t frameBase;  // 0 down, 3 right, 6 left, 9 up, 12..19 dying
+    int32_t frameBase;  // a Facing, or FirstDeathFrame .. LastDeathFrame (sim/rules.h)
     int32_t walkPhase;  // 0 standing, 1 and 2 stepping
     int32_t walkTimer;
     int32_t dx, dy;
@@ -28,7 +28,7 @@ struct Player {
 
 struct Bomb {
     int32_t x, y;
-    int32_t size;  // 16
+    int32_t size;  // BombSize
     Bomb* next;
     int32_t frame;
     int32_t frameTimer;
@@ -41,9 +41,9 @@ struct Bomb {
 
 struct Flame {
     int32_t x, y;
-    int32_t size;  // 16
+    int32_t size;  // FlameSize
     Flame* next;
-    int32_t shapeBase;  // FlameShape * 4
+    int32_t shapeBase;  // FlameShape * FlameSteps
     int32_t step;       // fading step 0 .. 3
     int32_t stepTimer;
     bool expired;
@@ -54,9 +54,9 @@ struct Flame {
 
 struct Wall {
     int32_t x, y;
-    int32_t size;  // 16
+    int32_t size;  // WallSize
     Wall* next;
-    int32_t frame;  // 2 intact, 3 .. 8 crumbling
+    int32_t frame;  // WallIntactFrame, then crumbling up to WallLastFrame
     int32_t frameTimer;
     int32_t crumbleAt;
     bool crumbling;
