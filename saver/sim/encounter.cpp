@@ -106,30 +106,15 @@ struct Partner {
     Player* player;
 };
 
-// The partners of one call, reused from call to call.
-std::vector<Partner> Partners;
-
-// The player pass meets each walking player with the later players of the
-// list, and those have not taken their turn yet: they stand where they stood
-// at the start of the pass, no walking player starts dying during it, and the
-// players born during it come before every player of the pass. So the pairs that can meet during
-// the pass are found before it, in one sweep over a picture of the walking
-// players packed bucket by bucket, row by row, where the buckets of a row
-// that a meeting reaches lie side by side. At its turn a player has taken at
-// most one step of one pixel per axis, so a pair within MeetingReach on both
-// axes at the start may meet. The pairs are kept in runs by the earlier
-// player's place in the list, which the pass reads front to back, taking the
-// meetings of a run in list order. Everything the sweep and the pass read is
-// packed small, so that it stays in the processor's caches while the pass
-// walks the records.
-//
 // A player p meets a later q when q's centre lies within MeetLow .. MeetHigh
 // of p's on both axes (p's own square, q's body).
 constexpr int32_t MeetLow = OverlapLow(PlayerSize, PlayerBodySize);
 constexpr int32_t MeetHigh = OverlapHigh(PlayerSize, PlayerBodySize);
 constexpr uint32_t MeetSpan = static_cast<uint32_t>(MeetHigh - MeetLow);
-// The sweep does not know which of two players comes first: the larger side
-// of the meeting range, plus the step the earlier one may have taken.
+// At its turn a player has taken at most one step of PlayerStep per axis, so
+// a pair within MeetingReach on both axes at the start of the pass may meet.
+// The sweep does not know which of the two comes first: the larger side of
+// the meeting range, plus that step.
 constexpr int32_t MeetingReach = (-MeetLow > MeetHigh ? -MeetLow : MeetHigh) + PlayerStep;
 // The sweep looks at most two bucket rows below a player's.
 static_assert(MeetingReach <= 2 * (1 << BucketMinShift), "a meeting reaches two rows of buckets");
@@ -169,39 +154,17 @@ inline uint32_t PackPair(uint32_t firstRank, uint32_t secondRank) {
 inline uint32_t PairFirst(uint32_t pair) { return pair >> RankBits; }
 inline uint32_t PairSecond(uint32_t pair) { return pair & RankMask; }
 
-struct PicturePlayer {
-    int32_t x, y;
-    uint32_t skinAndRank;  // PackSkinAndRank
-};
-
-struct PassPairs {
-    bool active = false;
-    uint64_t newestOrder = 0;      // the players of the pass: those up to this order
-    uint32_t mayBreed[SkinTotal];  // 1 when players of the skin may still breed during the pass
-    std::vector<int32_t>
-        bucketStart;  // per bucket: its first walking player, and one past the last
-    std::vector<PicturePlayer> picture;  // the walking players, bucket by bucket
-    std::vector<PicturePlayer> atRank;   // per rank: the player as the picture holds it
-    std::vector<Player*> records;        // per rank: the record
-    std::vector<int32_t>
-        cellAtRank;                 // per rank: the bucket of a walking player, -1 for a dying one
-    std::vector<uint32_t> found;    // the pairs, as the sweep found them
-    std::vector<int32_t> runStart;  // per rank: its first pair, and one past the last
-    std::vector<PicturePlayer> runs;  // the later player of each pair, by the earlier rank
-};
-PassPairs Pass;
-
 // p's square (its size, centred) meets the body of q when q's centre lies
 // within low .. high of p's on both axes.
-void FindPartnersNear(Player* p) {
+void FindPartnersNear(Player* p, std::vector<Partner>& partners) {
     const int64_t low = OverlapLow(p->size, PlayerBodySize);
     const int64_t high = OverlapHigh(p->size, PlayerBodySize);
     const uint64_t order = p->order;
     VisitRecordsNear(
         WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high,
-        [p, order](Player* q) {
+        [p, order, &partners](Player* q) {
             if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, PlayerBodySize))
-                Partners.push_back(Partner{q->x, q->y, q->skin, q});
+                partners.push_back(Partner{q->x, q->y, q->skin, q});
             return true;
         });
 }
@@ -267,10 +230,10 @@ static_assert(DrawMaskBits <= std::numeric_limits<DrawMask>::digits,
 
 // A run holds the later players of a player's pairs in the order the sweep
 // found them.
-void MeetPartnersInPass(Player* p) {
+void MeetPartnersInPass(PlayerPass& pass, Player* p) {
     const size_t rank = static_cast<size_t>(p->passRank);
-    PicturePlayer* run = Pass.runs.data() + Pass.runStart[rank];
-    PicturePlayer* end = Pass.runs.data() + Pass.runStart[rank + 1];
+    PicturePlayer* run = pass.runs.data() + pass.runStart[rank];
+    PicturePlayer* end = pass.runs.data() + pass.runStart[rank + 1];
     const uint32_t px = static_cast<uint32_t>(p->x + MeetLow);
     const uint32_t py = static_cast<uint32_t>(p->y + MeetLow);
     const uint32_t skin = static_cast<uint32_t>(p->skin);
@@ -305,7 +268,7 @@ void MeetPartnersInPass(Player* p) {
     for (const PicturePlayer* q = run; q < end; ++q) {
         if (!Meets(*q, px, py)) continue;
         if (SkinOf(q->skinAndRank) == skin) {
-            TryBreeding(p, Pass.records[RankOf(q->skinAndRank)]);
+            TryBreeding(p, pass.records[RankOf(q->skinAndRank)]);
         } else {
             TryBombDrop(p, *q);
         }
@@ -351,12 +314,12 @@ uint32_t* PairsOf(const PicturePlayer pa, const PicturePlayer* players, int32_t 
     return out;
 }
 
-void FindPassPairs() {
-    const PicturePlayer* players = Pass.picture.data();
-    const int32_t* from = Pass.bucketStart.data();
+void FindPassPairs(PlayerPass& pass) {
+    const PicturePlayer* players = pass.picture.data();
+    const int32_t* from = pass.bucketStart.data();
     const int32_t cols = WorldIndex.cols;
     const int32_t rows = WorldIndex.rows;
-    std::vector<uint32_t>& found = Pass.found;
+    std::vector<uint32_t>& found = pass.found;
     size_t foundCount = 0;
     // Each pair once: a player with the later players of its row within
     // reach, and with the players of the rows below within reach: at most two
@@ -379,7 +342,7 @@ void FindPassPairs() {
             if (found.size() < foundCount + static_cast<size_t>(joined))
                 found.resize(2 * (foundCount + static_cast<size_t>(joined)));
             uint32_t* out = found.data() + foundCount;
-            out = Pass.mayBreed[SkinOf(pa.skinAndRank)]
+            out = pass.mayBreed[SkinOf(pa.skinAndRank)]
                       ? PairsOf<true>(pa, players, end0, end1, joined, a + 1, begin1 - end0,
                                       begin2 - end1, out)
                       : PairsOf<false>(pa, players, end0, end1, joined, a + 1, begin1 - end0,
@@ -392,9 +355,9 @@ void FindPassPairs() {
 
 // The pairs into runs by the earlier rank: a counting sort. Each run gets
 // the later player's place, read front to back by the pass.
-void SortPassPairs(size_t ranks) {
-    std::vector<uint32_t>& found = Pass.found;
-    std::vector<int32_t>& runStart = Pass.runStart;
+void SortPassPairs(PlayerPass& pass, size_t ranks) {
+    std::vector<uint32_t>& found = pass.found;
+    std::vector<int32_t>& runStart = pass.runStart;
     runStart.assign(ranks + 2, 0);
     for (uint32_t& pair : found) {
         const uint32_t earlier = std::min(PairFirst(pair), PairSecond(pair));
@@ -403,24 +366,25 @@ void SortPassPairs(size_t ranks) {
         runStart[PairFirst(pair) + 2] += 1;
     }
     CountsToStarts(runStart);
-    Pass.runs.resize(found.size());
+    pass.runs.resize(found.size());
     for (uint32_t pair : found) {
         const uint32_t later = PairSecond(pair);
-        Pass.runs[static_cast<size_t>(runStart[PairFirst(pair) + 1]++)] = Pass.atRank[later];
+        pass.runs[static_cast<size_t>(runStart[PairFirst(pair) + 1]++)] = pass.atRank[later];
     }
 }
 
 }  // namespace
 
-void PrepareEncounters() {
+void BeginPlayerPass(PlayerPass& pass) {
+    pass.paired = false;
     FileNewPlayers();
     // One walk of the list; the picture, walking players by bucket, is then
     // packed from what it read.
-    std::vector<int32_t>& bucketStart = Pass.bucketStart;
+    std::vector<int32_t>& bucketStart = pass.bucketStart;
     bucketStart.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows + 2, 0);
-    Pass.atRank.clear();
-    Pass.records.clear();
-    Pass.cellAtRank.clear();
+    pass.atRank.clear();
+    pass.records.clear();
+    pass.cellAtRank.clear();
     int32_t removed = 0;
     int32_t removedBySkin[SkinTotal] = {};
     int32_t rank = 0;
@@ -430,9 +394,9 @@ void PrepareEncounters() {
             removed += 1;
             removedBySkin[p->skin] += 1;
         }
-        Pass.atRank.push_back(PicturePlayer{p->x, p->y, PackSkinAndRank(p->skin, rank)});
-        Pass.records.push_back(p);
-        Pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
+        pass.atRank.push_back(PicturePlayer{p->x, p->y, PackSkinAndRank(p->skin, rank)});
+        pass.records.push_back(p);
+        pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
         if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 2] += 1;
     }
     const size_t ranks = static_cast<size_t>(rank);
@@ -442,45 +406,47 @@ void PrepareEncounters() {
     // else changes the counts. Where there is no room even after every
     // removal of the pass, those meetings do nothing and need no pairs.
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
-        Pass.mayBreed[skin] = Settings.PlayerSpawn != 0 &&
+        pass.mayBreed[skin] = Settings.PlayerSpawn != 0 &&
                               World.TotalAlive - removed < Settings.MaxPlayers &&
                               World.AliveBySkin[skin] - removedBySkin[skin] < Settings.SkinPlayers;
     }
     CountsToStarts(bucketStart);
-    Pass.picture.resize(static_cast<size_t>(bucketStart.back()));
+    pass.picture.resize(static_cast<size_t>(bucketStart.back()));
     for (size_t at = 0; at < ranks; ++at) {
-        const int32_t cell = Pass.cellAtRank[at];
+        const int32_t cell = pass.cellAtRank[at];
         if (cell < 0) continue;
-        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] =
-            Pass.atRank[at];
+        pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] =
+            pass.atRank[at];
     }
 
-    FindPassPairs();
-    SortPassPairs(ranks);
-    Pass.newestOrder = WorldIndex.nextOrder;
-    Pass.active = true;
+    FindPassPairs(pass);
+    SortPassPairs(pass, ranks);
+    pass.newestOrder = WorldIndex.nextOrder;
+    pass.paired = true;
 }
 
-void FinishEncounters() { Pass.active = false; }
+void ResolveEncountersInPass(PlayerPass& pass, Player* p) {
+    // A player born during the pass, or one of another size, is not in it.
+    if (pass.paired && p->order <= pass.newestOrder && p->size == PlayerSize) {
+        MeetPartnersInPass(pass, p);
+    } else {
+        ResolveEncounters(p);
+    }
+}
 
 // The players after p in the list are the older ones. Meeting them changes
 // no position and no dying flag, so the partners are gathered first and then
 // met in list order, as a walk of the list would.
 void ResolveEncounters(Player* p) {
-    // A player born during the pass, or one of another size, is not in it.
-    if (Pass.active && p->order <= Pass.newestOrder && p->size == PlayerSize) {
-        MeetPartnersInPass(p);
-        return;
-    }
     FileNewPlayers();
-    Partners.clear();
-    FindPartnersNear(p);
-    for (size_t i = 1; i < Partners.size(); ++i) {
-        Partner q = Partners[i];
+    std::vector<Partner> partners;
+    FindPartnersNear(p, partners);
+    for (size_t i = 1; i < partners.size(); ++i) {
+        Partner q = partners[i];
         size_t j = i;
-        for (; j > 0 && Partners[j - 1].player->order < q.player->order; --j)
-            Partners[j] = Partners[j - 1];
-        Partners[j] = q;
+        for (; j > 0 && partners[j - 1].player->order < q.player->order; --j)
+            partners[j] = partners[j - 1];
+        partners[j] = q;
     }
-    for (const Partner& q : Partners) Meet(p, q);
+    for (const Partner& q : partners) Meet(p, q);
 }

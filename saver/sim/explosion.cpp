@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "sim/geometry.h"
@@ -44,6 +45,7 @@ void KillPlayersUnder(int32_t px, int32_t py) {
 // bit down: three flags, the shape of the cell's newest flame and that
 // flame's place among the granted flames of the pass (from 1; 0 none).
 using BlastCell = uint32_t;
+static_assert(std::is_same_v<BlastCell, decltype(BombPass::cells)::value_type>);
 // A flame of the pass reached the cell; the one from before expires.
 constexpr BlastCell Reached = 1u << 31;
 // A wall stands on the cell and ends every arm there.
@@ -64,23 +66,7 @@ int32_t NewestShape(BlastCell cell) {
 }
 uint32_t NewestPlace(BlastCell cell) { return cell & NewestFlame; }
 
-// A bomb pass lays some 100,000 flames when 10,000 figures fill the arena
-// with bombs, a dozen on each cell, every one but the last on a cell
-// superseded within the pass. So the pass settles each cell by its first
-// flame (walls, kill test, bomb) and keeps only the place and shape of the
-// cell's newest flame; those become records at the end of the pass, in the
-// order they were laid. Arenas with more cells than CellLimit lay each
-// flame as outside a pass.
-struct BlastState {
-    bool active;
-    int32_t cols, rows;
-    std::vector<BlastCell> cells;  // row by row
-    uint32_t granted;              // flames of the pass granted a record so far
-    std::vector<int32_t> reached;  // the cells in cells that are not zero
-    // The cells' newest flames as NewestFlameKey, sorted by place.
-    std::vector<uint64_t> newest, sorting;
-};
-BlastState Blasts;
+// Arenas with more cells lay each flame as outside a pass.
 constexpr int64_t CellLimit = int64_t(1) << 20;
 // A cell's flames in one pass come from its own bomb and from the bombs up to
 // MaxPower cells away along its row and column, one bomb on a cell at most.
@@ -102,16 +88,16 @@ int64_t CellsUpTo(int32_t last) {
 
 bool Blasted(BlastCell cell) { return (cell & (Reached | WallHit)) == Reached; }
 
-// Blasts.newest in the order the flames were laid: a radix sort on the
+// pass.newest in the order the flames were laid: a radix sort on the
 // places, eleven bits at a time, as many rounds as the largest place needs
 // (two for the 100,000 flames of a crowded pass).
-void SortNewestFlames() {
+void SortNewestFlames(BombPass& pass) {
     constexpr int DigitBits = 11;
     constexpr uint64_t DigitMask = (1u << DigitBits) - 1;
-    std::vector<uint64_t>& keys = Blasts.newest;
-    std::vector<uint64_t>& spare = Blasts.sorting;
+    std::vector<uint64_t>& keys = pass.newest;
+    std::vector<uint64_t>& spare = pass.sorting;
     spare.resize(keys.size());
-    for (int shift = 0; (uint64_t(Blasts.granted) >> shift) != 0; shift += DigitBits) {
+    for (int shift = 0; (uint64_t(pass.granted) >> shift) != 0; shift += DigitBits) {
         uint32_t starts[(1u << DigitBits) + 1] = {};
         const int keyShift = KeyPlaceShift + shift;
         for (uint64_t key : keys) starts[((key >> keyShift) & DigitMask) + 1] += 1;
@@ -136,25 +122,24 @@ int64_t FirstCellReaching(int64_t v) {
 }
 int64_t LastCellReaching(int64_t v) { return (v - FlameReachLow - CellCentre) >> CellShift; }
 
-void KillPlayersUnderBlastedCells() {
-    if (Blasts.reached.size() * PlayersPerCellTest < static_cast<size_t>(World.TotalAlive)) {
-        for (int32_t index : Blasts.reached) {
-            if (Blasted(Blasts.cells[static_cast<size_t>(index)]))
-                KillPlayersUnder(CellCentreOf(index % Blasts.cols),
-                                 CellCentreOf(index / Blasts.cols));
+void KillPlayersUnderBlastedCells(const BombPass& pass) {
+    if (pass.reached.size() * PlayersPerCellTest < static_cast<size_t>(World.TotalAlive)) {
+        for (int32_t index : pass.reached) {
+            if (Blasted(pass.cells[static_cast<size_t>(index)]))
+                KillPlayersUnder(CellCentreOf(index % pass.cols), CellCentreOf(index / pass.cols));
         }
         return;
     }
     for (Player* p = World.players; p != nullptr; p = p->next) {
         if (p->dying) continue;
         const int64_t c0 = std::max<int64_t>(FirstCellReaching(p->x), 0);
-        const int64_t c1 = std::min<int64_t>(LastCellReaching(p->x), Blasts.cols - 1);
+        const int64_t c1 = std::min<int64_t>(LastCellReaching(p->x), pass.cols - 1);
         const int64_t r0 = std::max<int64_t>(FirstCellReaching(p->y), 0);
-        const int64_t r1 = std::min<int64_t>(LastCellReaching(p->y), Blasts.rows - 1);
+        const int64_t r1 = std::min<int64_t>(LastCellReaching(p->y), pass.rows - 1);
         bool hit = false;
         for (int64_t row = r0; row <= r1 && !hit; ++row) {
             for (int64_t column = c0; column <= c1 && !hit; ++column)
-                hit = Blasted(Blasts.cells[static_cast<size_t>(row * Blasts.cols + column)]);
+                hit = Blasted(pass.cells[static_cast<size_t>(row * pass.cols + column)]);
         }
         if (hit) Kill(p);
     }
@@ -162,25 +147,27 @@ void KillPlayersUnderBlastedCells() {
 
 // The first flame of the pass on a cell, or one on a cell whose bomb must be
 // looked up again: the cell's lookups. Returns false when a wall ends the arm.
-bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell);
+bool SettleCell(BombPass& pass, int32_t cx, int32_t cy, BlastCell& cell);
 
 // Lays the flames of one explosion in a bomb pass: every effect PlaceFlame
 // has, in the same order, with the lookups that cannot change the outcome
 // left out. Holds what every flame reads in locals of the explosion, kept in
 // registers rather than reloaded after every write to the table.
 struct CrossInPass {
+    BombPass& pass;
     BlastCell* cells;
     uint32_t cols, rows;
     uint32_t granted;
     bool gated;  // the allocation gate decides on every record
 
-    CrossInPass()
-        : cells(Blasts.cells.data()),
-          cols(static_cast<uint32_t>(Blasts.cols)),
-          rows(static_cast<uint32_t>(Blasts.rows)),
-          granted(Blasts.granted),
+    explicit CrossInPass(BombPass& pass)
+        : pass(pass),
+          cells(pass.cells.data()),
+          cols(static_cast<uint32_t>(pass.cols)),
+          rows(static_cast<uint32_t>(pass.rows)),
+          granted(pass.granted),
           gated(RecordAllocationGate != nullptr) {}
-    ~CrossInPass() { Blasts.granted = granted; }
+    ~CrossInPass() { pass.granted = granted; }
 
     // The cell lies inside the Arena exactly when it lies in the table. A
     // negative cx or cy turns into a large unsigned one, so one comparison
@@ -190,7 +177,7 @@ struct CrossInPass {
         BlastCell& cell = cells[static_cast<size_t>(cy) * cols + static_cast<uint32_t>(cx)];
         BlastCell settled = cell & (Reached | WallHit | BombSet);
         if (settled != (Reached | BombSet)) {
-            if (settled == (Reached | WallHit) || !SettleCell(cx, cy, cell)) return false;
+            if (settled == (Reached | WallHit) || !SettleCell(pass, cx, cy, cell)) return false;
             settled = Reached | BombSet;
         }
         // The new flame supersedes the cell's earlier flame of the pass, also
@@ -202,12 +189,12 @@ struct CrossInPass {
     }
 };
 
-bool SettleCell(int32_t cx, int32_t cy, BlastCell& cell) {
+bool SettleCell(BombPass& pass, int32_t cx, int32_t cy, BlastCell& cell) {
     const int32_t px = CellCentreOf(cx);
     const int32_t py = CellCentreOf(cy);
     if (cell == 0) {
         cell = Reached;
-        Blasts.reached.push_back(cy * Blasts.cols + cx);
+        pass.reached.push_back(cy * pass.cols + cx);
         Wall* wall = FindWallAt(px, py);
         if (wall != nullptr) {
             if (!wall->crumbling) {
@@ -253,87 +240,88 @@ void LayCross(const Bomb* bomb, Lay&& lay) {
     }
 }
 
-}  // namespace
-
-void BeginBlasts() {
-    const int64_t cols = CellsUpTo(Arena.right);
-    const int64_t rows = CellsUpTo(Arena.bottom);
-    Blasts.active = cols * rows <= CellLimit;
-    if (!Blasts.active || (cols == Blasts.cols && rows == Blasts.rows)) return;
-    Blasts.cols = static_cast<int32_t>(cols);
-    Blasts.rows = static_cast<int32_t>(rows);
-    Blasts.cells.assign(static_cast<size_t>(cols * rows), 0);
-}
-
-void ClearBlastedBomb(const Bomb* bomb) {
-    if (!Blasts.active || bomb->x < 0 || bomb->y < 0) return;
-    const int32_t cx = bomb->x / CellSize;
-    const int32_t cy = bomb->y / CellSize;
-    if (cx >= Blasts.cols || cy >= Blasts.rows) return;
-    // Only an older bomb on the same spot, later in the chain, can answer a
-    // later lookup there; then the next flame on the cell looks again.
-    const Bomb* older = bomb->cellNext;
-    while (older != nullptr && (older->x != bomb->x || older->y != bomb->y))
-        older = older->cellNext;
-    if (older != nullptr) Blasts.cells[static_cast<size_t>(cy * Blasts.cols + cx)] &= ~BombSet;
-}
-
 // The flame each reached cell showed before the pass is expired, all at the
 // end of the pass: nothing in the pass reads it, and one loop over the cells
 // can fetch the flames some cells ahead instead of waiting for each in turn.
 // No lookup on these cells follows before the flame pass removes the expired
 // flames, so they leave the index at once; filing the new flames then
 // touches no old record.
-void ExpireFlamesOfReachedCells() {
+void ExpireFlamesOfReachedCells(const BombPass& pass) {
     if (World.flames == nullptr) return;
     FileNewFlames();
     constexpr size_t Ahead = 8;
-    const std::vector<int32_t>& reached = Blasts.reached;
+    const std::vector<int32_t>& reached = pass.reached;
     for (size_t i = 0; i < reached.size(); ++i) {
         if (i + Ahead < reached.size()) {
             const int32_t index = reached[i + Ahead];
             const Flame* head = WorldIndex.flames.heads[static_cast<size_t>(
-                IndexRow(CellCentreOf(index / Blasts.cols)) * WorldIndex.cols +
-                IndexColumn(CellCentreOf(index % Blasts.cols)))];
+                IndexRow(CellCentreOf(index / pass.cols)) * WorldIndex.cols +
+                IndexColumn(CellCentreOf(index % pass.cols)))];
             if (head != nullptr) __builtin_prefetch(head, 1);
         }
         const int32_t index = reached[i];
         Flame* older =
-            FindFlameAt(CellCentreOf(index % Blasts.cols), CellCentreOf(index / Blasts.cols));
+            FindFlameAt(CellCentreOf(index % pass.cols), CellCentreOf(index / pass.cols));
         if (older == nullptr) continue;
         older->expired = true;
         UnfileRecord(older);
     }
 }
 
-void EndBlasts() {
-    if (!Blasts.active) return;
-    Blasts.active = false;
-    ExpireFlamesOfReachedCells();
-    for (int32_t index : Blasts.reached) {
-        const uint32_t place = NewestPlace(Blasts.cells[static_cast<size_t>(index)]);
-        if (place != 0) Blasts.newest.push_back(NewestFlameKey(place, index));
-    }
-    SortNewestFlames();
-    // Oldest first, so that the newest flame ends at the head of the list.
-    for (uint64_t key : Blasts.newest) {
-        const int32_t index = CellOfKey(key);
-        const BlastCell cell = Blasts.cells[static_cast<size_t>(index)];
-        SpawnGrantedFlameAt(CellCentreOf(index % Blasts.cols), CellCentreOf(index / Blasts.cols),
-                            NewestShape(cell) * FlameSteps);
-    }
-    Blasts.newest.clear();
-    Blasts.granted = 0;
-    KillPlayersUnderBlastedCells();
-    for (int32_t index : Blasts.reached) Blasts.cells[static_cast<size_t>(index)] = 0;
-    Blasts.reached.clear();
+}  // namespace
+
+void BeginBombPass(BombPass& pass) {
+    const int64_t cols = CellsUpTo(Arena.right);
+    const int64_t rows = CellsUpTo(Arena.bottom);
+    pass.tabled = cols * rows <= CellLimit;
+    if (!pass.tabled || (cols == pass.cols && rows == pass.rows)) return;
+    pass.cols = static_cast<int32_t>(cols);
+    pass.rows = static_cast<int32_t>(rows);
+    pass.cells.assign(static_cast<size_t>(cols * rows), 0);
 }
 
-void ExplodeBomb(Bomb* bomb) {
-    if (Blasts.active) {
-        LayCross(bomb, CrossInPass());
+void ClearBlastedBomb(BombPass& pass, const Bomb* bomb) {
+    if (!pass.tabled || bomb->x < 0 || bomb->y < 0) return;
+    const int32_t cx = bomb->x / CellSize;
+    const int32_t cy = bomb->y / CellSize;
+    if (cx >= pass.cols || cy >= pass.rows) return;
+    // Only an older bomb on the same spot, later in the chain, can answer a
+    // later lookup there; then the next flame on the cell looks again.
+    const Bomb* older = bomb->cellNext;
+    while (older != nullptr && (older->x != bomb->x || older->y != bomb->y))
+        older = older->cellNext;
+    if (older != nullptr) pass.cells[static_cast<size_t>(cy * pass.cols + cx)] &= ~BombSet;
+}
+
+void EndBombPass(BombPass& pass) {
+    if (!pass.tabled) return;
+    ExpireFlamesOfReachedCells(pass);
+    for (int32_t index : pass.reached) {
+        const uint32_t place = NewestPlace(pass.cells[static_cast<size_t>(index)]);
+        if (place != 0) pass.newest.push_back(NewestFlameKey(place, index));
+    }
+    SortNewestFlames(pass);
+    // Oldest first, so that the newest flame ends at the head of the list.
+    for (uint64_t key : pass.newest) {
+        const int32_t index = CellOfKey(key);
+        const BlastCell cell = pass.cells[static_cast<size_t>(index)];
+        SpawnGrantedFlameAt(CellCentreOf(index % pass.cols), CellCentreOf(index / pass.cols),
+                            NewestShape(cell) * FlameSteps);
+    }
+    pass.newest.clear();
+    pass.granted = 0;
+    KillPlayersUnderBlastedCells(pass);
+    for (int32_t index : pass.reached) pass.cells[static_cast<size_t>(index)] = 0;
+    pass.reached.clear();
+}
+
+void ExplodeBomb(Bomb* bomb) { LayCross(bomb, PlaceFlame); }
+
+void ExplodeBombInPass(BombPass& pass, Bomb* bomb) {
+    if (pass.tabled) {
+        LayCross(bomb, CrossInPass(pass));
     } else {
-        LayCross(bomb, PlaceFlame);
+        ExplodeBomb(bomb);
     }
 }
 
@@ -341,7 +329,6 @@ bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
     int32_t px = CellCentreOf(cx);
     int32_t py = CellCentreOf(cy);
     if (px < 0 || py < 0 || px > Arena.right || py > Arena.bottom) return false;
-    if (Blasts.active) return CrossInPass()(cx, cy, shape);
 
     Flame* older = FindFlameAt(px, py);
     if (older != nullptr && !older->expired) older->expired = true;

@@ -120,7 +120,7 @@ bool AdvanceDeath(Player* p) {
     return false;
 }
 
-void PlayerPass() {
+void RunPlayerPass(PlayerPass& encounters) {
     Player* previous = nullptr;
     Player* p = World.players;
     while (p != nullptr) {
@@ -137,22 +137,22 @@ void PlayerPass() {
         } else {
             StepPlayer(p);
         }
-        if (!p->dying) ResolveEncounters(p);
+        if (!p->dying) ResolveEncountersInPass(encounters, p);
         previous = p;
         p = p->next;
     }
 }
 
-void BombPass() {
-    BeginBlasts();
+void RunBombPass(BombPass& pass) {
+    BeginBombPass(pass);
     Bomb* previous = nullptr;
     Bomb* b = World.bombs;
     while (b != nullptr) {
         if (World.SimTime >= b->explodeAt) {
-            ExplodeBomb(b);
+            ExplodeBombInPass(pass, b);
             Bomb* successor = b->next;
             LinkTo(World.bombs, previous) = successor;
-            ClearBlastedBomb(b);
+            ClearBlastedBomb(pass, b);
             UnfileRecord(b);
             FreeRecord(b);
             b = successor;
@@ -166,10 +166,10 @@ void BombPass() {
         previous = b;
         b = b->next;
     }
-    EndBlasts();
+    EndBombPass(pass);
 }
 
-void FlamePass() {
+void RunFlamePass() {
     Flame* previous = nullptr;
     Flame* f = World.flames;
     while (f != nullptr) {
@@ -198,7 +198,7 @@ void FlamePass() {
     }
 }
 
-void WallPass() {
+void RunWallPass() {
     Wall* previous = nullptr;
     Wall* w = World.walls;
     while (w != nullptr) {
@@ -257,11 +257,14 @@ void RebaseSimTime() {
 void SimulateTick() {
     if (World.SimTime >= SimTimeRebaseAt) RebaseSimTime();
     World.SimTime += 1;
-    PrepareEncounters();
-    PlayerPass();
-    FinishEncounters();
-    BombPass();
-    FlamePass();
-    WallPass();
+    // What the player and bomb passes work with, kept from tick to tick so
+    // that its storage is sized once.
+    static PlayerPass playerPass;
+    static BombPass bombPass;
+    BeginPlayerPass(playerPass);
+    RunPlayerPass(playerPass);
+    RunBombPass(bombPass);
+    RunFlamePass();
+    RunWallPass();
     AutoRestart();
 }
