@@ -14,6 +14,7 @@
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 namespace {
