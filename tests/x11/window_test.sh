@@ -36,7 +36,10 @@ chmod +x "$test_dir/bin/xdg-open"
 opened="$test_dir/opened"
 : >"$opened"
 
-PATH="$test_dir/bin:$PATH" ZORBEK_OPENED_LOG="$opened" "$zorbek" -window -seed 7 &
+# Two figures that never breed, bomb or restart, so that hardly anything
+# passes under the panel's text and outline that the checks below read.
+PATH="$test_dir/bin:$PATH" ZORBEK_OPENED_LOG="$opened" "$zorbek" -window -seed 7 \
+  -start-players 2 -player-spawn 0 -bomb-spawn 0 -no-auto-restart &
 pid=$!
 started "$pid"
 window=$(xdotool search --sync --onlyvisible --name '^Zorbek$' | head -n 1)
@@ -58,22 +61,25 @@ timer_mask() {
 }
 same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 
-# The first seconds' timer readings, 0:00 and 0:01 among them.
+# The timer's readings over the first two and a half seconds: 0:01 and 0:02
+# among them whenever the first shot comes within a second of the start.
 for i in 0 1 2 3 4 5 6 7; do
   timer_mask "$test_dir/start$i.png"
   sleep 0.3
 done
-sleep 2
-timer_mask "$test_dir/before_n.png"
+sleep 1
+timer_mask "$test_dir/before_n.png"  # 0:03 or later
 xdotool key n
-sleep 0.2
+sleep 0.1
 timer_mask "$test_dir/after_n.png"
 same_image "$test_dir/before_n.png" "$test_dir/after_n.png" && fail "N did not change the timer"
+sleep 1.2
+timer_mask "$test_dir/later.png"  # 0:01 or 0:02 since N, if N started the timer again
 restarted=no
-for i in 0 1 2 3; do
-  if same_image "$test_dir/start$i.png" "$test_dir/after_n.png"; then restarted=yes; fi
+for i in 0 1 2 3 4 5 6 7; do
+  if same_image "$test_dir/start$i.png" "$test_dir/later.png"; then restarted=yes; fi
 done
-[ "$restarted" = yes ] || fail "after N the timer does not read as at the start"
+[ "$restarted" = yes ] || fail "a second after N the timer does not read as a second after the start"
 echo "ok: N restarts the arena (the timer starts again)"
 
 xdotool key space

@@ -12,8 +12,9 @@ test_started=()
 test_dir=$(mktemp -d /tmp/zorbek-x11-test.XXXXXX)
 
 end_test() {
-  local pid
-  for pid in "${test_started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local i
+  # Latest first, so that the display goes after its clients.
+  for ((i = ${#test_started[@]} - 1; i >= 0; i--)); do kill "${test_started[i]}" 2>/dev/null || true; done
   rm -rf "$test_dir"
 }
 trap end_test EXIT
