@@ -350,7 +350,7 @@ TEST_P(EndingKeys, OpenTheirAddressAndEndTheSaver) {
     Start(CalmArena);
     PressKey(ending.key);
     EXPECT_TRUE(saver.WaitForExit(20)) << "the saver goes on";
-    std::vector<std::string> opened = ReadAddressLog(1, ending.address ? 20 : 3);
+    std::vector<std::string> opened = WaitForAddressLog(1, ending.address ? 20 : 3);
     if (ending.address)
         EXPECT_EQ(opened, std::vector<std::string>{ending.address});
     else
@@ -417,7 +417,7 @@ TEST_F(FullScreenSaver, NStartsTheArenaAfreshAndGoesOn) {
     Pause(1.0);
     EXPECT_TRUE(saver.Running());
     EXPECT_TRUE(IsWindowVisible(saver.window));
-    EXPECT_TRUE(ReadAddressLog(1, 0).empty());
+    EXPECT_TRUE(ReadAddressLog().empty());
 }
 
 TEST_F(FullScreenSaver, MouseMovesOfFourPixelsAreIgnoredAndLongerOnesEnd) {
