@@ -46,10 +46,26 @@ window=$(xdotool search --sync --onlyvisible --name '^Zorbek$' | head -n 1)
 xdotool mousemove 200 200  # no window manager: the keyboard goes where the pointer is
 
 # The panel of three skins is 284 x 96, 20 pixels in from the right and the
-# bottom, and rests there for the first ten seconds. The timer's line ends
-# 4 pixels in from its right edge with its text bottom 70 below the top.
+# bottom, and rests there for the first ten seconds, as after a resize.
 panel_x=$((1024 - 284 - 20))
 panel_y=$((768 - 116))
+
+# The top edge of the panel: its white outline blended at 160 over black.
+outline_at() {
+  shot "$test_dir/outline.png"
+  region_pixels "$test_dir/outline.png" "284x1+$1+$2" | grep -c '^160,160,160$' || true
+}
+[ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] || fail "no panel at ($panel_x, $panel_y)"
+xdotool windowsize "$window" 800 600
+sleep 0.5
+panel_x=$((800 - 284 - 20))
+panel_y=$((600 - 116))
+[ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] ||
+  fail "after the resize the panel is not 20 pixels in from the new corner"
+echo "ok: a resize measures the arena anew"
+
+# The timer's line ends 4 pixels in from the panel's right edge with its
+# text bottom 70 below the top.
 timer_region="120x14+$((panel_x + 284 - 124))+$((panel_y + 70 - 14))"
 
 # The text of the timer's line alone: pixels as bright as blended white
@@ -61,7 +77,8 @@ timer_mask() {
 }
 same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 
-# The timer's readings over the first two and a half seconds: 0:01 and 0:02
+# The timer's readings over the two and a half seconds after the resize,
+# which started the arena afresh: 0:01 and 0:02
 # among them whenever the first shot comes within a second of the start.
 for i in 0 1 2 3 4 5 6 7; do
   timer_mask "$test_dir/start$i.png"
@@ -93,17 +110,6 @@ done
 kill -0 "$pid" || fail "the window ended after Space or D"
 echo "ok: Space and D open the game site and the project page"
 
-# The top edge of the panel: its white outline blended at 160 over black.
-outline_at() {
-  shot "$test_dir/outline.png"
-  region_pixels "$test_dir/outline.png" "284x1+$1+$2" | grep -c '^160,160,160$' || true
-}
-[ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] || fail "no panel at ($panel_x, $panel_y)"
-xdotool windowsize "$window" 800 600
-sleep 0.5
-[ "$(outline_at $((800 - 304)) $((600 - 116)))" -ge 200 ] ||
-  fail "after the resize the panel is not 20 pixels in from the new corner"
-echo "ok: a resize measures the arena anew"
 
 xdotool key q
 wait_gone "$pid" 2 || fail "Q did not end the window"

@@ -147,9 +147,14 @@ void CreateOwnWindow(Display* display, bool fullScreen, HostWindow& host) {
     XMapWindow(display, host.window);
 }
 
+// The panel as a new process has it, before InitInfoPanel: resting one tick.
+const InfoPanelRecord PanelAtProgramStart = {0, 0, 0, 0, 0, 0, 0, 1};
+
 // The World for an arena of the window's size: the settings' defaults scale
-// with it, as they do with the screen, so a resize starts afresh.
+// with it, as they do with the screen, so a resize starts afresh as a new
+// saver on a screen of that size would, its panel included.
 void StartArena(const ProgramOptions& options, int32_t width, int32_t height) {
+    InfoPanel = PanelAtProgramStart;
     FillProgramSettings(options, width, height);
     MeasureArena(0, 0, width, height);
     InitInfoPanel();
