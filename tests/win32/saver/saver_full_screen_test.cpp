@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "render/win32/gdi_holders.h"
 #include "resources/win32/resource_ids.h"
 #include "saver_driver.h"
 #include "shell/portable/addresses.h"
@@ -136,28 +137,24 @@ int InkOverhang(const char* text, int weight) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    HFONT font =
-        CreateFontA(14, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
-    HGDIOBJ oldFont = SelectObject(memory, font);
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, RGB(255, 255, 255));
-    SetTextAlign(memory, TA_RIGHT | TA_BOTTOM);
-    TextOutA(memory, 300, 30, text, lstrlenA(text));
+    MemoryDC memory(nullptr);
+    GdiObject<HBITMAP> bitmap(
+        CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    GdiObject<HFONT> font(CreateFontA(14, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, nullptr));
+    Selection drawnOn(memory.get(), bitmap.get());
+    Selection inFont(memory.get(), font.get());
+    SetBkMode(memory.get(), TRANSPARENT);
+    SetTextColor(memory.get(), RGB(255, 255, 255));
+    SetTextAlign(memory.get(), TA_RIGHT | TA_BOTTOM);
+    TextOutA(memory.get(), 300, 30, text, lstrlenA(text));
     GdiFlush();
     int rightmost = -1;
     const uint32_t* pixels = static_cast<const uint32_t*>(bits);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 400; ++x)
             if (pixels[y * 400 + x] & 0xFFFFFF) rightmost = std::max(rightmost, x);
-    SelectObject(memory, oldFont);
-    SelectObject(memory, oldBitmap);
-    DeleteObject(font);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
     return rightmost - 299;
 }
 
