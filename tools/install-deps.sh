@@ -9,6 +9,8 @@ packages=(
   wine wine64 wine32:i386
   xvfb xauth x11-utils xdotool imagemagick
   libx11-dev libxfixes-dev
+  libxext-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  xscreensaver xscreensaver-data dpkg-dev
 )
 
 SUDO=""
