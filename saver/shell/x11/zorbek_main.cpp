@@ -26,6 +26,7 @@
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/world.h"
+#include "sim/tick.h"
 
 extern char** environ;
 
