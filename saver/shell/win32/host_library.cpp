@@ -97,19 +97,11 @@ int RunFullScreen() {
     }
     fChildPreview = FALSE;
     if (!RegisterSaverClass()) return 1;
-    // The virtual screen covers every monitor; its origin may be negative.
-    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (width <= 0 || height <= 0) {
-        left = top = 0;
-        width = GetSystemMetrics(SM_CXSCREEN);
-        height = GetSystemMetrics(SM_CYSCREEN);
-    }
+    RECT screen = FullScreenRect();
     HWND window =
-        CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE, left,
-                        top, width, height, nullptr, nullptr, hMainInstance, nullptr);
+        CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE,
+                        screen.left, screen.top, screen.right - screen.left,
+                        screen.bottom - screen.top, nullptr, nullptr, hMainInstance, nullptr);
     if (!window) return 1;
     SetForegroundWindow(window);
     return RunMessageLoop();
@@ -135,6 +127,19 @@ int RunConfiguration(const SaverCommand& command) {
 }
 
 }  // namespace
+
+RECT FullScreenRect() {
+    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width <= 0 || height <= 0) {
+        left = top = 0;
+        width = GetSystemMetrics(SM_CXSCREEN);
+        height = GetSystemMetrics(SM_CYSCREEN);
+    }
+    return RECT{left, top, left + width, top + height};
+}
 
 HWND CreatePreviewWindow(HWND parent) {
     fChildPreview = TRUE;

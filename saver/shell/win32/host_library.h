@@ -21,4 +21,8 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
 // it and returns the exit code. CreatePreviewWindow makes the preview child of
 // `parent`, filling its client area (also used to host a preview in-process).
 int RunScreenSaver(const char* commandLine);
+// The rectangle that the full-screen saver covers: the virtual screen over
+// every monitor (its origin may be negative), or the primary screen where the
+// system reports no virtual screen.
+RECT FullScreenRect();
 HWND CreatePreviewWindow(HWND parent);

@@ -26,18 +26,34 @@ constexpr WPARAM KeyN = 'N';
 
 UINT_PTR SaverTimer = 0;  // non-zero while the timer runs
 
-void CreateSaver(HWND window) {
-    LoadStrings();
-    LoadSettings();
+void MeasureArenaOfWindow(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     MeasureArena(client.left, client.top, client.right, client.bottom);
+}
+
+void CreateSaver(HWND window) {
+    LoadStrings();
+    LoadSettings();
+    MeasureArenaOfWindow(window);
     GameRandom.Seed(static_cast<uint32_t>(WallClockSeconds()));
     LoadDrawingAssets(fChildPreview);
     if (fChildPreview) return;  // the preview shows its still picture only
     InitInfoPanel();
     SaverTimer = SetTimer(window, SaverTimerId, TickMilliseconds, nullptr);
     ResetWorld();
+}
+
+// The screen changed size: cover the new virtual screen and start the arena
+// afresh on it, as N does, with the panel placed inside it as on creation.
+void FollowDisplayChange(HWND window) {
+    RECT screen = FullScreenRect();
+    SetWindowPos(window, nullptr, screen.left, screen.top, screen.right - screen.left,
+                 screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    MeasureArenaOfWindow(window);
+    InitInfoPanel();
+    ResetWorld();
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 void OpenAddress(const char* address) {
@@ -88,6 +104,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                 EndSaver(window);
             }
             return 0;
+        case WM_DISPLAYCHANGE:
+            if (!fChildPreview) FollowDisplayChange(window);
+            break;
         case WM_DESTROY:
             if (SaverTimer) KillTimer(window, SaverTimerId);
             SaverTimer = 0;

@@ -65,6 +65,9 @@ void FillSkinList(HWND listView) {
         item.iImage = skin;
         int index = static_cast<int>(
             SendMessageA(listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        // A failed insert gives -1, which would set the box of every item; and
+        // the dialog reads item i back as skin i, so no later skin may take its place.
+        if (index < 0) break;
         SetSkinBox(listView, index, (Settings.SkinSelect >> skin) & 1u);
     }
 }

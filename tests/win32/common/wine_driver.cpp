@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -123,6 +124,41 @@ bool StartProcess(const std::string& windowsPath, const std::string& arguments,
     startup.cb = sizeof startup;
     return CreateProcessA(windowsPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup, &process->info) != 0;
+}
+
+bool OnDesktop(const char* name) {
+    char current[256] = "";
+    DWORD needed = 0;
+    GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, current,
+                              sizeof current, &needed);
+    return std::strcmp(current, name) == 0;
+}
+
+int RunSelfOnVirtualDesktop(const char* name, int width, int height) {
+    // Wine's explorer gives a new desktop the size stored under its name.
+    HKEY desktops = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &desktops, nullptr) != ERROR_SUCCESS)
+        return 1;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    RegSetValueExA(desktops, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(size.c_str()),
+                   static_cast<DWORD>(size.size() + 1));
+    RegCloseKey(desktops);
+
+    std::string commandLine = GetCommandLineA();
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = const_cast<char*>(name);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return 1;
+    CloseHandle(info.hThread);
+    WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+    return static_cast<int>(code);
 }
 
 std::string ClassName(HWND window) {

@@ -73,6 +73,15 @@ struct ChildProcess {
 bool StartProcess(const std::string& windowsPath, const std::string& arguments,
                   ChildProcess* process);
 
+// Whether this thread runs on the desktop of that name ("Default" is the
+// session's own).
+bool OnDesktop(const char* name);
+// Runs this program again with the same arguments on a Wine virtual desktop of
+// that name and size, and returns its exit code (or 1 if it could not start).
+// Programs started from there share the desktop; it is the one way under Xvfb
+// to change the display's size (ChangeDisplaySettings) while programs run.
+int RunSelfOnVirtualDesktop(const char* name, int width, int height);
+
 // ---------------------------------------------------------------------------
 // Windows of another process.
 
