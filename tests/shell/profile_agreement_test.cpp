@@ -98,7 +98,11 @@ const HostileFile HostileFiles[] = {
      "\0"
      "x=5\nSkinPlayers=4"
      "\0"
-     "5\nMaxPlayers=7\n"s},
+     "5\nMaxPlayers=7\nWallSpawn\t"
+     "\0"
+     "x=3\nBombSpawn=\"8"
+     "\0"
+     "\"\n"s},
     {"duplicates",
      "[ScreenSaver.Zorbek]\nStartPlayers=1\nStartPlayers=2\n[Other]\nSkinPlayers=3\n"
      "[screensaver.zorbek]\nSkinPlayers=4\nStartPlayers=5\n"},

@@ -83,7 +83,7 @@ TEST(ProfileFileTest, ReadsOnlyTheNamedSection) {
     EXPECT_EQ(ReadProfileSetting("StartPlayers", -1, &section), 44);  // first line wins
     EXPECT_EQ(ReadProfileSetting("SkinSelect", 73, &section), 73);    // empty: default
     EXPECT_EQ(ReadProfileSetting("BombSpawn", -1, &section), 7);
-    EXPECT_EQ(ReadProfileSetting("WallSpawn", 50, &section), 50);  // other section
+    EXPECT_EQ(ReadProfileSetting("WallSpawn", 50, &section), 50);    // other section
     EXPECT_EQ(ReadProfileSetting("PlayerSpawn", -1, &section), -1);  // only the first section
     EXPECT_EQ(ReadProfileSetting("MaxPlayers", 180, &section), 180);
 
