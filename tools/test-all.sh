@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build (simulation, tools,
-# art generator, benchmarks compile) and the Windows build under Wine.
+# art generator, benchmarks compile), the Windows build under Wine, then the
+# native build again under AddressSanitizer and UndefinedBehaviorSanitizer
+# with long zorbek-sim runs, and the fuzz harnesses for about 20 s each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -10,3 +12,8 @@ ctest --preset native
 cmake --preset win32
 cmake --build --preset win32
 ctest --preset win32
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+tools/sim-long-runs.sh build/sanitize/tools/zorbek-sim/zorbek-sim
+tools/fuzz.sh 20

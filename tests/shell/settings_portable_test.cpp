@@ -25,12 +25,19 @@ TEST(ProfileTextToIntTest, ReadsAsThePlatformDoes) {
         {"12abc", 12},
         {"1 2", 1},
         {"abc", 0},
-        {"+5", 0},
+        {"+5", 5},
         {"-", 0},
         {"--5", 0},
-        {"0x1F", 0},
+        {"0x1F", 31},
+        {"-0x10", -16},
+        {"0o17", 15},
+        {"0b102", 2},
+        {"0X1F", 0},  // prefixes are lower case only
+        {"\x01\x1f 7", 7},
+        {"12345678901234567890123456789", 1849262357},
+        {"123456789012345678901234567890", 1849262357},  // only 29 characters count
         {"", -99},
-        {"   ", -99},
+        {"   ", 0},  // stored values are trimmed: only an empty one falls back
         {nullptr, -99},
     };
     for (const Case& c : cases) {
@@ -76,8 +83,8 @@ TEST(ProfileFileTest, ReadsOnlyTheNamedSection) {
     EXPECT_EQ(ReadProfileSetting("StartPlayers", -1, &section), 44);  // first line wins
     EXPECT_EQ(ReadProfileSetting("SkinSelect", 73, &section), 73);    // empty: default
     EXPECT_EQ(ReadProfileSetting("BombSpawn", -1, &section), 7);
-    EXPECT_EQ(ReadProfileSetting("WallSpawn", 50, &section), 50);  // other section
-    EXPECT_EQ(ReadProfileSetting("PlayerSpawn", -1, &section), 12);
+    EXPECT_EQ(ReadProfileSetting("WallSpawn", 50, &section), 50);    // other section
+    EXPECT_EQ(ReadProfileSetting("PlayerSpawn", -1, &section), -1);  // only the first section
     EXPECT_EQ(ReadProfileSetting("MaxPlayers", 180, &section), 180);
 
     // An override acts like the section's line for that key.

@@ -94,9 +94,30 @@ expect_error "size without width" "x100" --size x100
 expect_error "zero size" "0x100" --size 0x100
 expect_error "size with junk" "100x100y" --size 100x100y
 expect_error "size beyond 32 bits" "2147483648x10" --size 2147483648x10
+# Sizes that parse but would spawn players until memory runs out are refused
+# before anything is allocated; the largest side allowed still runs.
+expect_error "size too large" "2147483647x2147483647" --size 2147483647x2147483647
+expect_error "width too large" "32769x1" --size 32769x1
+expect_error "height too large" "1x32769" --set StartPlayers=1 --size 1x32769
+"$sim" --size 32768x32768 --set StartPlayers=1 --ticks 1 >"$work/out" 2>"$work/err" &&
+    [ ! -s "$work/err" ] || fail "largest size: $(cat "$work/err")"
 expect_error "unknown key" "Speed" --set Speed=3
 expect_error "set without equals" "StartPlayers" --set StartPlayers
 expect_error "missing file" "no-such.ini" --ini "$work/no-such.ini" --ticks 1000000000
+
+# --help prints the usage to stdout, naming every option, and ends with 0,
+# wherever it stands before a bad argument.
+for args in "--help" "--size 10x10 --help --frobnicate" "--ini $work/no-such.ini --help"; do
+    # shellcheck disable=SC2086
+    "$sim" $args >"$work/out" 2>"$work/err"
+    status=$?
+    [ $status -eq 0 ] || fail "help ($args): exit status $status"
+    [ ! -s "$work/err" ] || fail "help ($args): wrote to stderr: $(cat "$work/err")"
+    head -1 "$work/out" | grep -q '^usage: zorbek-sim' || fail "help ($args): no usage line"
+    for option in --size --seed --ticks --ini --set --dump --dump-every --rate --help; do
+        grep -q -- "  $option " "$work/out" || fail "help ($args): does not describe $option"
+    done
+done
 
 if [ $failures -ne 0 ]; then
     echo "$failures failure(s)"

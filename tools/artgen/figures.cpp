@@ -11,6 +11,9 @@ constexpr int S = SpriteSize;
 constexpr float Mirror = 23.0f;  // x' = Mirror - x flips a pose about the sprite's middle
 
 enum Facing { FaceDown = 0, FaceRight = 1, FaceLeft = 2, FaceUp = 3 };
+// The player sheet's columns: four facings of three steps, then the dying frames.
+constexpr int StepsPerFacing = 3;
+constexpr int PoseColumns = 4 * StepsPerFacing;
 
 struct SkinLook {
     Ramp main;    // helmet, horned body, snowman hat
@@ -719,17 +722,22 @@ Canvas DrawFigure(int skin, int column) {
     const SkinLook look = LookOf(skin);
     const int family = skin / 3;
     Canvas c = Sprite();
-    const Facing facing = static_cast<Facing>(column / 3);
-    const int step = column % 3;
-    const bool side = facing == FaceRight || facing == FaceLeft;
-    if (column >= 12) {
+    if (column >= PoseColumns) {
+        const int deathFrame = column - PoseColumns;
         if (family == 0)
-            HelmetedDeath(c, look, column - 12);
+            HelmetedDeath(c, look, deathFrame);
         else if (family == 1)
-            HornedDeath(c, look, column - 12);
+            HornedDeath(c, look, deathFrame);
         else
-            SnowmanDeath(c, look, column - 12);
-    } else if (family == 0) {
+            SnowmanDeath(c, look, deathFrame);
+        RimLight(c, RimSlate);
+        return c;
+    }
+    // Only the pose columns have a facing: a death column's quotient is no Facing.
+    const Facing facing = static_cast<Facing>(column / StepsPerFacing);
+    const int step = column % StepsPerFacing;
+    const bool side = facing == FaceRight || facing == FaceLeft;
+    if (family == 0) {
         if (side)
             HelmetedSide(c, look, facing, step);
         else

@@ -1,12 +1,8 @@
 // zorbek-sim: runs the saver's simulation without a window, exactly as the
 // full-screen saver does, to replay, inspect and benchmark a run.
 //
-//   zorbek-sim [--size WxH] [--seed N] [--ticks T] [--ini FILE]
-//              [--set Key=Value]... [--dump] [--dump-every K] [--rate]
-//
-// --rate writes one more line to stderr after the run, leaving stdout as it
-// is: "zorbek-sim: T ticks in S seconds, R ticks per second", timing the
-// ticks (SimulateTick and the panel's motion) without the dumps.
+// Usage: see UsageText (zorbek-sim --help prints it). Bad arguments end it
+// with one line on stderr and exit status 2.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +28,27 @@ namespace {
 
 const char SettingsSectionName[] = "ScreenSaver.Zorbek";
 
+const char UsageText[] =
+    "usage: zorbek-sim [--size WxH] [--seed N] [--ticks T] [--ini FILE]\n"
+    "                  [--set Key=Value]... [--dump] [--dump-every K] [--rate] [--help]\n"
+    "Runs the saver's simulation without a window, as the full-screen saver does.\n"
+    "  --size WxH       desktop size in pixels, each side 1 to 32768 (default 1024x768)\n"
+    "  --seed N         seed of the random source, 0 to 4294967295 (default 1)\n"
+    "  --ticks T        ticks to run (default 0)\n"
+    "  --ini FILE       settings file, read as the saver reads zorbek.ini\n"
+    "  --set Key=Value  a stored setting, as a line of the file; later ones win\n"
+    "  --dump           print the whole state after the run\n"
+    "  --dump-every K   print it after every K-th tick too\n"
+    "  --rate           one line on stderr: \"zorbek-sim: T ticks in S seconds, R ticks per\n"
+    "                   second\", timing the ticks without the dumps\n"
+    "  --help           print this and exit\n"
+    "Without --dump or --dump-every only the final line \"tick T rng R\" is printed.\n";
+
+// Eight 4K screens side by side and as many stacked. The default player count
+// grows with the area: far beyond this, spawning them takes minutes, and near
+// the 32-bit limit more memory than a machine has.
+constexpr uint64_t LargestArenaSide = 32768;
+
 struct RunOptions {
     int32_t width = 1024;
     int32_t height = 768;
@@ -42,6 +59,7 @@ struct RunOptions {
     bool dump = false;
     uint64_t dumpEvery = 0;  // 0: no periodic dump
     bool rate = false;
+    bool help = false;
 };
 
 // Plain decimal digits only, no sign, at most `largest`.
@@ -89,6 +107,10 @@ bool ParseArguments(int argc, char** argv, RunOptions& options, std::string& err
             options.rate = true;
             continue;
         }
+        if (option == "--help") {
+            options.help = true;
+            return true;
+        }
         bool takesValue = option == "--size" || option == "--seed" || option == "--ticks" ||
                           option == "--ini" || option == "--set" || option == "--dump-every";
         if (!takesValue) {
@@ -106,6 +128,12 @@ bool ParseArguments(int argc, char** argv, RunOptions& options, std::string& err
             if (!ParseSize(value, options.width, options.height)) {
                 error = "malformed size '" + value +
                         "' for --size (expected WxH, positive decimal integers)";
+                return false;
+            }
+            if (static_cast<uint64_t>(options.width) > LargestArenaSide ||
+                static_cast<uint64_t>(options.height) > LargestArenaSide) {
+                error = "size '" + value + "' too large for --size (each side at most " +
+                        std::to_string(LargestArenaSide) + ")";
                 return false;
             }
         } else if (option == "--seed") {
@@ -221,13 +249,17 @@ int main(int argc, char** argv) {
     RunOptions options;
     std::string error;
     ProfileSection stored;
-    if (ParseArguments(argc, argv, options, error) && !options.iniPath.empty() &&
+    if (ParseArguments(argc, argv, options, error) && !options.help && !options.iniPath.empty() &&
         !ReadProfileSection(options.iniPath.c_str(), SettingsSectionName, stored)) {
         error = "cannot read settings file '" + options.iniPath + "'";
     }
     if (!error.empty()) {
         std::fprintf(stderr, "zorbek-sim: %s\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText, stdout);
+        return 0;
     }
     for (const auto& assignment : options.assignments)
         SetProfileValue(stored, assignment.first, assignment.second);
