@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -36,6 +38,12 @@ const char MessageCaption[] = "DuvevuRirarizavir installation";
 const char UrlLog[] = "C:\\zorbek-test\\urls.log";
 const char DesktopKey[] = "Control Panel\\Desktop";
 const char DesktopBackupKey[] = "Software\\zorbek-test\\DesktopBackup";
+// What SCRNSAVE.EXE names before an install that must leave it alone.
+const char OldScreenSaver[] = "C:\\windows\\system32\\old.scr";
+// The elevated instance's command line and exit codes.
+const char WriteSaverSwitch[] = "/write-saver";
+const DWORD SaverWritten = 0;
+const DWORD SaverNotWritten = 1;
 
 std::string WindowsPath(const char* path) {
     if (path[0] != '/') return path;
@@ -51,6 +59,21 @@ std::string InstalledFilePath() {
     char directory[MAX_PATH];
     GetSystemDirectoryA(directory, MAX_PATH);
     return std::string(directory) + "\\zorbek.scr";
+}
+
+// The names in the system directory as this process sees it, sorted.
+std::vector<std::string> SystemDirectoryEntries() {
+    char directory[MAX_PATH];
+    GetSystemDirectoryA(directory, MAX_PATH);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((std::string(directory) + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(entry.cFileName);
+    while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The file a path names for a 64-bit process, such as the system's screen-saver
@@ -103,6 +126,21 @@ std::optional<RegistryValue> ReadScreenSaverValue() {
     if (result != ERROR_SUCCESS) return std::nullopt;
     value.data = data;
     return value;
+}
+
+// The data of SCRNSAVE.EXE, empty when there is none.
+std::string ScreenSaverName() {
+    std::optional<RegistryValue> value = ReadScreenSaverValue();
+    return value ? value->data : "";
+}
+
+void SetScreenSaverValue(const char* data) {
+    HKEY desktop;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_SET_VALUE, &desktop) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(desktop, "SCRNSAVE.EXE", 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                   static_cast<DWORD>(std::strlen(data) + 1));
+    RegCloseKey(desktop);
 }
 
 bool DesktopKeyExists() {
@@ -316,11 +354,12 @@ struct MessageBoxSeen {
 // One run of the installer, from its start to its end.
 class SetupRun {
   public:
-    SetupRun() {
+    explicit SetupRun(const std::string& arguments = "", const std::string& program = SetupPath) {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
-        std::string commandLine = "\"" + SetupPath + "\"";
-        started_ = CreateProcessA(SetupPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+        std::string commandLine = "\"" + program + "\"";
+        if (!arguments.empty()) commandLine += " " + arguments;
+        started_ = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
                                   nullptr, nullptr, &startup, &process_);
     }
     ~SetupRun() {
@@ -376,12 +415,16 @@ class SetupRun {
         return seen;
     }
 
-    // Waits for the installer to end; a further message box on the way fails.
+    // Waits for the installer to end; a further message box or dialog on the way fails.
     std::optional<DWORD> ExitCode() {
         bool ended = WaitFor([&] {
             if (FindTopLevel(process_.dwProcessId, MessageCaption)) {
                 ADD_FAILURE() << "unexpected message box: "
                               << DismissMessageBox().value_or(MessageBoxSeen{}).text;
+            }
+            if (HWND dialog = FindTopLevel(process_.dwProcessId, DialogCaption)) {
+                ADD_FAILURE() << "unexpected install dialog";
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             }
             return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
         });
@@ -393,7 +436,47 @@ class SetupRun {
         return code;
     }
 
+    // Once the installer's elevated instance is seen, holds the installer's
+    // thread until that instance has ended, runs meanwhile and lets the
+    // installer go on. False when the instance was not seen in time to hold
+    // the installer before it went on.
+    bool HoldUntilElevatedInstanceEnded(const std::function<void()>& meanwhile) {
+        HANDLE elevated = nullptr;
+        // Polled without pause: the instance lives for a fraction of a second.
+        for (DWORD start = GetTickCount(); !elevated && GetTickCount() - start < 30000;) {
+            DWORD id = ChildProcessId();
+            if (id) elevated = OpenProcess(SYNCHRONIZE, FALSE, id);
+            if (FindTopLevel(process_.dwProcessId, MessageCaption)) break;
+        }
+        if (!elevated) return false;
+        // Still running once the installer is held, the instance has not let
+        // the installer go on yet.
+        SuspendThread(process_.hThread);
+        bool heldInTime = WaitForSingleObject(elevated, 0) == WAIT_TIMEOUT;
+        WaitForSingleObject(elevated, 30000);
+        CloseHandle(elevated);
+        meanwhile();
+        ResumeThread(process_.hThread);
+        return heldInTime;
+    }
+
   private:
+    DWORD ChildProcessId() {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return 0;
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        DWORD child = 0;
+        for (BOOL more = Process32First(snapshot, &entry); more && !child;
+             more = Process32Next(snapshot, &entry))
+            // A process gets its name once it runs on its own: held before
+            // that, the installer would never finish starting it.
+            if (entry.th32ParentProcessID == process_.dwProcessId && entry.szExeFile[0])
+                child = entry.th32ProcessID;
+        CloseHandle(snapshot);
+        return child;
+    }
+
     // Input goes to a window only once it is active and its thread waits for
     // input; a click during the activation that follows its mapping can be lost.
     void BringToFront(HWND window) {
@@ -642,13 +725,53 @@ std::optional<MessageBoxSeen> InstallWithDefaults() {
     return box;
 }
 
+// The elevated instance fails to write (a directory holds the target's name):
+// the first instance reports it and leaves the registry as it was.
 TEST_F(Installer, UnwritableTargetReportsTheErrorAndStillOpensTheSite) {
     ASSERT_TRUE(CreateDirectoryA(InstalledFilePath().c_str(), nullptr));
+    SetScreenSaverValue(OldScreenSaver);
+    const std::vector<std::string> entries = SystemDirectoryEntries();
     std::optional<MessageBoxSeen> box = InstallWithDefaults();
     ASSERT_TRUE(box) << "no message box";
     EXPECT_EQ(box->text, "Error has occurred during installation process.");
     EXPECT_EQ(box->icon, IconKind::Error);
-    EXPECT_FALSE(ReadScreenSaverValue());
+    EXPECT_EQ(ScreenSaverName(), OldScreenSaver);
+    EXPECT_EQ(SystemDirectoryEntries(), entries) << "a temporary file is left";
+    EXPECT_EQ(LoggedUrls(), std::vector<std::string>{GameSiteAddress});
+}
+
+// The installer writes through a second instance of its own file. Taken away
+// while the dialog is open, that file cannot be started, as when the user
+// declines the elevation prompt: the error is shown, not nothing.
+TEST_F(Installer, ElevatedInstanceThatCannotStartReportsTheError) {
+    const std::string folder = "C:\\zorbek-test\\setup";
+    const std::string copy = folder + "\\zorbek-setup.exe", moved = folder + "\\moved.exe";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(SetupPath.c_str(), copy.c_str(), FALSE));
+    SetScreenSaverValue(OldScreenSaver);
+
+    std::optional<MessageBoxSeen> box;
+    bool movedAway = false;
+    {
+        SetupRun run("", copy);
+        HWND dialog = run.Dialog();
+        if (dialog) {
+            movedAway = MoveFileA(copy.c_str(), moved.c_str());
+            Click(GetDlgItem(dialog, IDOK));
+            box = run.DismissMessageBox();
+            EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
+        }
+    }
+    DeleteFileA(copy.c_str());
+    DeleteFileA(moved.c_str());
+    RemoveDirectoryA(folder.c_str());
+
+    ASSERT_TRUE(movedAway) << "the running installer's file could not be moved";
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(box->text, "Error has occurred during installation process.");
+    EXPECT_EQ(box->icon, IconKind::Error);
+    EXPECT_EQ(GetFileAttributesA(InstalledFilePath().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ScreenSaverName(), OldScreenSaver);
     EXPECT_EQ(LoggedUrls(), std::vector<std::string>{GameSiteAddress});
 }
 
@@ -658,15 +781,18 @@ TEST_F(Installer, ReplacesAnExistingLongerFile) {
         std::ofstream old(InstalledFilePath(), std::ios::binary);
         old << std::string(saver.size() + 4096, 'x');
     }
+    const std::vector<std::string> entries = SystemDirectoryEntries();
     std::optional<MessageBoxSeen> box = InstallWithDefaults();
     ASSERT_TRUE(box) << "no message box";
     EXPECT_EQ(box->text, "Installation successfully completed.");
     EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), saver));
+    EXPECT_EQ(SystemDirectoryEntries(), entries) << "a temporary file is left";
 }
 
-// Wine makes the Desktop key afresh whenever a process starts, so the key is
-// taken away once the installer is up and waiting in its dialog, and the site
-// box is cleared so that no browser process brings it back before the check.
+// Wine makes the Desktop key afresh whenever a process starts, the elevated
+// instance too, so the key is taken away once that instance has ended, with
+// the installer held before its registry step; the site box is cleared so
+// that no browser process brings the key back before the check.
 TEST_F(Installer, MissingDesktopKeyIsLeftAloneAndStillReportsSuccess) {
     HKEY backup;
     ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, DesktopBackupKey, &backup), ERROR_SUCCESS);
@@ -679,9 +805,16 @@ TEST_F(Installer, MissingDesktopKeyIsLeftAloneAndStillReportsSuccess) {
         HWND dialog = run.Dialog();
         if (dialog) {
             SetChecked(dialog, 1002, false);
-            RegDeleteTreeA(HKEY_CURRENT_USER, DesktopKey);
-            keyBeforeInstall = DesktopKeyExists();
             Click(GetDlgItem(dialog, IDOK));
+            EXPECT_TRUE(run.HoldUntilElevatedInstanceEnded([&] {
+                // Wine may bring the key back a moment after the instance has
+                // ended: it is taken away until it stays away.
+                for (int tries = 0; tries < 10 && (keyBeforeInstall = DesktopKeyExists());
+                     ++tries) {
+                    RegDeleteTreeA(HKEY_CURRENT_USER, DesktopKey);
+                    Sleep(500);
+                }
+            })) << "the elevated instance was not seen while it ran";
             box = run.DismissMessageBox();
             EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
             keyAfterInstall = DesktopKeyExists();
@@ -701,6 +834,115 @@ TEST_F(Installer, MissingDesktopKeyIsLeftAloneAndStillReportsSuccess) {
     EXPECT_EQ(box->text, "Installation successfully completed.");
     EXPECT_FALSE(keyAfterInstall) << "the installer made the Desktop key";
     EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), Saver()));
+}
+
+// The elevated instance, started as the first instance starts it: it writes
+// the saver to the system directory's zorbek.scr whatever else its command
+// line says, shows nothing, leaves the registry and the site to the first
+// instance, and tells the outcome by its exit code alone.
+struct ElevatedCase {
+    const char* name;
+    const char* extraArguments;
+    bool targetWritable;
+    DWORD exitCode;
+};
+
+void PrintTo(const ElevatedCase& c, std::ostream* out) { *out << c.name; }
+
+class ElevatedInstance : public Installer, public ::testing::WithParamInterface<ElevatedCase> {};
+
+TEST_P(ElevatedInstance, WritesOnlyTheSystemDirectorySaver) {
+    const ElevatedCase& c = GetParam();
+    const char elsewhere[] = "C:\\zorbek-test\\elsewhere.scr";
+    if (!c.targetWritable) {
+        ASSERT_TRUE(CreateDirectoryA(InstalledFilePath().c_str(), nullptr));
+    }
+    SetScreenSaverValue(OldScreenSaver);
+    std::vector<std::string> expectedEntries = SystemDirectoryEntries();
+    if (c.targetWritable) {
+        expectedEntries.push_back("zorbek.scr");
+        std::sort(expectedEntries.begin(), expectedEntries.end());
+    }
+
+    SetupRun run(std::string(WriteSaverSwitch) + c.extraArguments);
+    EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(c.exitCode));
+
+    if (c.targetWritable) {
+        EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), Saver()));
+    }
+    EXPECT_EQ(SystemDirectoryEntries(), expectedEntries) << "a temporary file is left";
+    EXPECT_EQ(GetFileAttributesA(elsewhere), INVALID_FILE_ATTRIBUTES)
+        << "wrote the path its command line named";
+    EXPECT_EQ(ScreenSaverName(), OldScreenSaver);
+    EXPECT_TRUE(LoggedUrls().empty());
+    DeleteFileA(elsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ElevatedInstance,
+    ::testing::Values(ElevatedCase{"Written", "", true, SaverWritten},
+                      ElevatedCase{"PathArgumentIgnored", " C:\\zorbek-test\\elsewhere.scr", true,
+                                   SaverWritten},
+                      ElevatedCase{"TargetUnwritable", "", false, SaverNotWritten}),
+    [](const ::testing::TestParamInfo<ElevatedCase>& info) { return info.param.name; });
+
+// An install that fails while the new saver is written or put in place. The
+// test command makes it fail from outside (tests/win32/installer/constrained_run.sh):
+//   - under a file size limit (ulimit -f, which Wine's processes inherit and
+//     under which Wine's WriteFile stops short at the limit, as on a full disk);
+//   - with an immutable old zorbek.scr (chattr +i, as root), which the rename
+//     cannot replace.
+// In both, the old saver, the system directory and the registry stay as they
+// were, and the error is shown.
+class FailedInstall : public Installer {
+  protected:
+    void ExpectTheOldSaverKept() {
+        const std::string target = InstalledFilePath();
+        std::optional<std::string> old = ReadBytes(target);
+        ASSERT_TRUE(old) << "no old saver";
+        SetScreenSaverValue(OldScreenSaver);
+        const std::vector<std::string> entries = SystemDirectoryEntries();
+
+        std::optional<MessageBoxSeen> box = InstallWithDefaults();
+        ASSERT_TRUE(box) << "no message box";
+        EXPECT_EQ(box->text, "Error has occurred during installation process.");
+        EXPECT_EQ(box->icon, IconKind::Error);
+        EXPECT_TRUE(SameBytes(ReadBytes(target), *old)) << "the old saver was changed";
+        EXPECT_EQ(SystemDirectoryEntries(), entries) << "a temporary or partial file is left";
+        EXPECT_EQ(ScreenSaverName(), OldScreenSaver);
+        EXPECT_EQ(LoggedUrls(), std::vector<std::string>{GameSiteAddress});
+    }
+};
+
+TEST_F(FailedInstall, WriteCutShortKeepsTheOldSaver) {
+    // The limit must stop a file of the saver's size: this process is under it too.
+    const std::string saver = Saver();
+    const char probe[] = "C:\\zorbek-test\\size-limit-probe";
+    {
+        std::ofstream out(probe, std::ios::binary);
+        out << saver;
+    }
+    std::optional<std::string> probed = ReadBytes(probe);
+    DeleteFileA(probe);
+    ASSERT_TRUE(probed && probed->size() < saver.size())
+        << "no file size limit below the saver's size; run under constrained_run.sh";
+    {
+        std::ofstream old(InstalledFilePath(), std::ios::binary);
+        old << std::string(4096, 'o');
+    }
+    ExpectTheOldSaverKept();
+}
+
+TEST_F(FailedInstall, ImmutableTargetKeepsTheOldSaver) {
+    // The wrapper made the file before this process started; had it not been
+    // immutable, the fixture would have removed it.
+    HANDLE target = CreateFileA(InstalledFilePath().c_str(), GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (target != INVALID_HANDLE_VALUE) CloseHandle(target);
+    if (GetFileAttributesA(InstalledFilePath().c_str()) == INVALID_FILE_ATTRIBUTES ||
+        target != INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "no immutable zorbek.scr (chattr +i needs root on a file system with it)";
+    ExpectTheOldSaverKept();
 }
 
 }  // namespace
