@@ -8,7 +8,10 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   wine wine64 wine32:i386
   xvfb xauth x11-utils xdotool imagemagick
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libx11-dev libxfixes-dev
+  libxext-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  xscreensaver xscreensaver-data dpkg-dev
 )
 
 SUDO=""

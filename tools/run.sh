@@ -15,18 +15,18 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32
 saver="$root/build/win32/saver/zorbek.scr"
 
+# shellcheck source-path=SCRIPTDIR source=../tests/win32/common/wine_session.sh
+. "$root/tests/win32/common/wine_session.sh"
+
 # A prefix of the run's own, so that a user's Wine settings stay untouched;
-# zorbek.ini lands in its drive_c/windows.
+# zorbek.ini lands in its drive_c/windows. It is kept between runs.
 export WINEPREFIX="$root/build/win32/run-prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
-export WINEARCH=win64
+wine_settings
 
 prepare_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "run: making the Wine prefix $WINEPREFIX (once, about 20 seconds)"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
+    make_prefix /dev/null
   fi
 }
 
@@ -40,20 +40,16 @@ fi
 
 shots=${ZORBEK_SHOTS:-$root/build/win32/screenshots}
 mkdir -p "$shots"
-display=""
-for n in $(seq 70 89); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "run: no free X display" >&2; exit 1; }
-Xvfb ":$display" -screen 0 "${ZORBEK_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# Displays below those of the test sessions, so that a run and a test run can go on at once.
+display=$(free_display 70 89) || { echo "run: no free X display" >&2; exit 1; }
+start_virtual_display "$display" "${ZORBEK_SCREEN:-1024x768x24}" /dev/null
+xvfb=$virtual_display_pid
 export DISPLAY=":$display"
 cleanup() {
   wineserver -k 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 prepare_prefix
 echo "run: no display; running zorbek.scr /s on the virtual display $DISPLAY"

@@ -21,6 +21,7 @@
 #include "shell/portable/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 namespace {

@@ -1,15 +1,15 @@
-// Encounters of a walking player with the later players of the list: breeding
-// between players of one skin, bomb drops between players of different skins.
 #include "sim/encounter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <vector>
 
 #include "shell/portable/settings.h"
 #include "sim/geometry.h"
-#include <algorithm>
-#include <cstddef>
-#include <vector>
-
 #include "sim/random.h"
 #include "sim/spatial_index.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount,
@@ -17,20 +17,20 @@ int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCoun
     // 10 * PlayerSpawn * TotalAlive^2 / (SkinCount * a)^2 in 64 bits: exact for
     // every population the settings allow. Only the comparison with a draw
     // below 10000 matters, so the result is kept within 1 .. 10000.
-    const int64_t certain = 10000;
+    constexpr int64_t certain = BreedingChanceScale;
+    constexpr int64_t factor = BreedingChanceScale / PlayerSpawnScale;
     int64_t numerator = 0;
     int64_t denominator = 0;
     int64_t share = static_cast<int64_t>(skinCount) * skinAlive;
-    bool overflow =
-        __builtin_mul_overflow(static_cast<int64_t>(10) * playerSpawn,
-                               static_cast<int64_t>(totalAlive) * totalAlive, &numerator);
+    bool overflow = __builtin_mul_overflow(
+        factor * playerSpawn, static_cast<int64_t>(totalAlive) * totalAlive, &numerator);
     overflow = __builtin_mul_overflow(share, share, &denominator) || overflow;
     int64_t chance;
     if (overflow) {
         // Beyond any population the settings allow: the ratio in floating
         // point is close enough and cannot trap.
-        long double ratio = 10.0L * playerSpawn * totalAlive * totalAlive /
-                            (static_cast<long double>(share) * share);
+        long double ratio = static_cast<long double>(factor) * playerSpawn * totalAlive *
+                            totalAlive / (static_cast<long double>(share) * share);
         if (!(ratio > 0)) {
             chance = 0;
         } else {
@@ -64,7 +64,9 @@ void TryBreeding(Player* p, Player* q) {
         BreedingChance(Settings.PlayerSpawn, World.TotalAlive, Settings.SkinCount, skinAlive);
     int32_t r1 = GameRandom.Next();
     int32_t r2 = GameRandom.Next();
-    if ((r1 * r2) % 10000 >= chance) return;
+    static_assert(int64_t(GameRandomMax) * GameRandomMax <= INT32_MAX,
+                  "the product of two draws fits a 32-bit signed integer");
+    if ((r1 * r2) % BreedingChanceScale >= chance) return;
 
     Position m = Midpoint(*p, *q);
     if (IsFreeOfWalls(m.x, m.y)) {
@@ -74,7 +76,7 @@ void TryBreeding(Player* p, Player* q) {
             child->y = m.y;
         }
     }
-    p->fertileAt = World.SimTime + 50;
+    p->fertileAt = World.SimTime + BreedingCooldown;
 }
 
 // After a draw that drops a bomb: q is the later player's position, the
@@ -92,7 +94,7 @@ void DropBombBetween(Player* p, const Partner& q) {
 
 template <typename Partner>
 void TryBombDrop(Player* p, const Partner& q) {
-    if (GameRandom.Next() % 1000 >= Settings.BombSpawn) return;
+    if (GameRandom.Next() % BombSpawnScale >= Settings.BombSpawn) return;
     DropBombBetween(p, q);
 }
 
@@ -104,63 +106,67 @@ struct Partner {
     Player* player;
 };
 
-// The partners of one call, reused from call to call.
-std::vector<Partner> Partners;
+// A player p meets a later q when q's centre lies within MeetLow .. MeetHigh
+// of p's on both axes (p's own square, q's body).
+constexpr int32_t MeetLow = OverlapLow(PlayerSize, PlayerBodySize);
+constexpr int32_t MeetHigh = OverlapHigh(PlayerSize, PlayerBodySize);
+constexpr uint32_t MeetSpan = static_cast<uint32_t>(MeetHigh - MeetLow);
+// At its turn a player has taken at most one step of PlayerStep per axis, so
+// a pair within MeetingReach on both axes at the start of the pass may meet.
+// The sweep does not know which of the two comes first: the larger side of
+// the meeting range, plus that step.
+constexpr int32_t MeetingReach = (-MeetLow > MeetHigh ? -MeetLow : MeetHigh) + PlayerStep;
+// The sweep looks at most two bucket rows below a player's.
+static_assert(MeetingReach <= 2 * (1 << BucketMinShift), "a meeting reaches two rows of buckets");
 
-// The player pass meets each walking player with the later players of the
-// list, and those have not taken their turn yet: they stand where they stood
-// at the start of the pass, no walking player starts dying during it, and the
-// players born during it come before every player of the pass. So the pairs that can meet during
-// the pass are found before it, in one sweep over a picture of the walking
-// players packed bucket by bucket, row by row, where the buckets of a row
-// that a meeting reaches lie side by side. At its turn a player has taken at
-// most one step of one pixel per axis, so a pair within MeetingReach on both
-// axes at the start may meet. The pairs are kept in runs by the earlier
-// player's place in the list, which the pass reads front to back, taking the
-// meetings of a run in list order. Everything the sweep and the pass read is
-// packed small, so that it stays in the processor's caches while the pass
-// walks the records.
-constexpr int32_t MeetingReach = 20;  // 19 towards a later player, plus a step
-constexpr int32_t PlayerSize = 23;
-// A pair is the earlier rank << 16 | the later rank; a longer list meets
-// through the general path, far beyond any population the settings allow.
-constexpr size_t PassRankLimit = size_t(1) << 16;
+// lo <= v <= lo + span in one unsigned comparison: a v below lo wraps around
+// to a value far above any span. Positions lie within the arena, so v - lo
+// cannot wrap the other way.
+inline bool WithinSpan(int32_t v, uint32_t lo, uint32_t span) {
+    return static_cast<uint32_t>(v) - lo <= span;
+}
 
-struct PicturePlayer {
-    int32_t x, y;
-    uint32_t skinAndRank;  // skin << 16 | place in the list at the start of the pass
-};
+// A player's rank is its place in the list at the start of the pass. Ranks
+// take 16 bits in the packed words below; a longer list meets through the
+// general path (PassRankLimit), far beyond any population the settings allow.
+constexpr int RankBits = 16;
+constexpr uint32_t RankMask = (1u << RankBits) - 1;
+constexpr size_t PassRankLimit = size_t(1) << RankBits;
+static_assert(PlayerLimit <= PassRankLimit, "every population the settings allow has ranks");
+static_assert(SkinTotal <= (1 << (32 - RankBits)), "a skin fits above the rank");
 
-struct PassPairs {
-    bool active = false;
-    uint64_t newestOrder = 0;      // the players of the pass: those up to this order
-    uint32_t mayBreed[SkinTotal];  // 1 when players of the skin may still breed during the pass
-    std::vector<int32_t>
-        bucketStart;  // per bucket: its first walking player, and one past the last
-    std::vector<PicturePlayer> picture;  // the walking players, bucket by bucket
-    std::vector<PicturePlayer> atRank;   // per rank: the player as the picture holds it
-    std::vector<Player*> records;        // per rank: the record
-    std::vector<int32_t>
-        cellAtRank;                 // per rank: the bucket of a walking player, -1 for a dying one
-    std::vector<uint32_t> found;    // the pairs, as the sweep found them
-    std::vector<int32_t> runStart;  // per rank: its first pair, and one past the last
-    std::vector<PicturePlayer> runs;  // the later player of each pair, by the earlier rank
-};
-PassPairs Pass;
+// A skin and a rank in one word: skin << RankBits | rank.
+inline uint32_t PackSkinAndRank(int32_t skin, int32_t rank) {
+    return static_cast<uint32_t>(skin) << RankBits | static_cast<uint32_t>(rank);
+}
+inline uint32_t SkinOf(uint32_t skinAndRank) { return skinAndRank >> RankBits; }
+inline uint32_t RankOf(uint32_t skinAndRank) { return skinAndRank & RankMask; }
+// Of two packed words: the XOR keeps a bit above the rank exactly when the
+// skins differ.
+inline bool SkinsDiffer(uint32_t skinAndRank, uint32_t otherSkinAndRank) {
+    return (skinAndRank ^ otherSkinAndRank) > RankMask;
+}
 
-// p's square (its size, centred) meets a square of side 16 centred on q when
-// q.x lies in p.x - half - 7 .. p.x - half + size + 7, half = size / 2; the
-// same on the y axis.
-void FindPartnersNear(Player* p) {
-    const int64_t low = -static_cast<int64_t>(p->size / 2) - 7;
-    const int64_t high = low + p->size + 14;
+// A pair of players as two ranks in one word: first << RankBits | second.
+inline uint32_t PackPair(uint32_t firstRank, uint32_t secondRank) {
+    return firstRank << RankBits | secondRank;
+}
+inline uint32_t PairFirst(uint32_t pair) { return pair >> RankBits; }
+inline uint32_t PairSecond(uint32_t pair) { return pair & RankMask; }
+
+// p's square (its size, centred) meets the body of q when q's centre lies
+// within low .. high of p's on both axes.
+void FindPartnersNear(Player* p, std::vector<Partner>& partners) {
+    const int64_t low = OverlapLow(p->size, PlayerBodySize);
+    const int64_t high = OverlapHigh(p->size, PlayerBodySize);
     const uint64_t order = p->order;
-    VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high,
-                     [p, order](Player* q) {
-                         if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, 16))
-                             Partners.push_back(Partner{q->x, q->y, q->skin, q});
-                         return true;
-                     });
+    VisitRecordsNear(
+        WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high,
+        [p, order, &partners](Player* q) {
+            if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, PlayerBodySize))
+                partners.push_back(Partner{q->x, q->y, q->skin, q});
+            return true;
+        });
 }
 
 void Meet(Player* p, const Partner& q) {
@@ -171,33 +177,47 @@ void Meet(Player* p, const Partner& q) {
     }
 }
 
-// Puts later players into list order: a handful at most.
+// Puts later players into list order: a handful at most. An empty run may
+// have no storage at all, and first + 1 must not be formed from null.
 void SortByRank(PicturePlayer* first, PicturePlayer* last) {
+    if (last - first < 2) return;
     for (PicturePlayer* i = first + 1; i < last; ++i) {
         const PicturePlayer q = *i;
         PicturePlayer* k = i;
-        for (; k > first && (k[-1].skinAndRank & 0xFFFF) > (q.skinAndRank & 0xFFFF); --k)
-            *k = k[-1];
+        for (; k > first && RankOf(k[-1].skinAndRank) > RankOf(q.skinAndRank); --k) *k = k[-1];
         *k = q;
     }
 }
 
-// 1 when a player who cannot breed draws at a meeting with q: their squares
-// overlap (see MeetPartnersInPass) and their skins differ.
-uint32_t DrawsAtMeeting(const PicturePlayer& q, uint32_t px, uint32_t py, uint32_t skin) {
-    return (static_cast<uint32_t>(q.x) - px <= 37) & (static_cast<uint32_t>(q.y) - py <= 37) &
-           ((q.skinAndRank >> 16) != skin);
+// Whether p and q meet, with (px, py) p's centre plus MeetLow: written with &
+// rather than &&, as which neighbour meets is a coin toss to a branch
+// predictor.
+uint32_t Meets(const PicturePlayer& q, uint32_t px, uint32_t py) {
+    return WithinSpan(q.x, px, MeetSpan) & WithinSpan(q.y, py, MeetSpan);
 }
+
+// 1 when a player who cannot breed draws at a meeting with q: they meet and
+// their skins differ.
+uint32_t DrawsAtMeeting(const PicturePlayer& q, uint32_t px, uint32_t py, uint32_t skin) {
+    return Meets(q, px, py) & (SkinOf(q.skinAndRank) != skin);
+}
+
+// The draws of a run of meetings, bit k for the k-th; a longer run takes the
+// way of a player who may breed.
+using DrawMask = uint32_t;
+constexpr size_t DrawMaskBits = 32;
+static_assert(DrawMaskBits <= std::numeric_limits<DrawMask>::digits,
+              "bit k of a DrawMask is the k-th draw");
 
 // The bombs of the draws in drops (bit k: the k-th draw of the run), at the
 // meetings they belong to: the k-th drawing meeting in list order. Kept out
 // of line: hardly one run in twenty drops a bomb.
 [[gnu::noinline]] void DropBombsOfDraws(Player* p, const PicturePlayer* run,
-                                        const PicturePlayer* end, uint32_t drops) {
-    const uint32_t px = static_cast<uint32_t>(p->x) - 18;
-    const uint32_t py = static_cast<uint32_t>(p->y) - 18;
+                                        const PicturePlayer* end, DrawMask drops) {
+    const uint32_t px = static_cast<uint32_t>(p->x + MeetLow);
+    const uint32_t py = static_cast<uint32_t>(p->y + MeetLow);
     const uint32_t skin = static_cast<uint32_t>(p->skin);
-    PicturePlayer met[32];
+    PicturePlayer met[DrawMaskBits];
     uint32_t count = 0;
     for (const PicturePlayer* q = run; q < end; ++q) {
         if (DrawsAtMeeting(*q, px, py, skin)) met[count++] = *q;
@@ -210,17 +230,14 @@ uint32_t DrawsAtMeeting(const PicturePlayer& q, uint32_t px, uint32_t py, uint32
 
 // A run holds the later players of a player's pairs in the order the sweep
 // found them.
-void MeetPartnersInPass(Player* p) {
+void MeetPartnersInPass(PlayerPass& pass, Player* p) {
     const size_t rank = static_cast<size_t>(p->passRank);
-    PicturePlayer* run = Pass.runs.data() + Pass.runStart[rank];
-    PicturePlayer* end = Pass.runs.data() + Pass.runStart[rank + 1];
-    // A square of side 23 centred on p meets one of side 16 centred on q
-    // when q.x - p.x lies in -18 .. 19, and likewise q.y - p.y. Positions lie
-    // within the arena, so the differences cannot wrap.
-    const uint32_t px = static_cast<uint32_t>(p->x) - 18;
-    const uint32_t py = static_cast<uint32_t>(p->y) - 18;
+    PicturePlayer* run = pass.runs.data() + pass.runStart[rank];
+    PicturePlayer* end = pass.runs.data() + pass.runStart[rank + 1];
+    const uint32_t px = static_cast<uint32_t>(p->x + MeetLow);
+    const uint32_t py = static_cast<uint32_t>(p->y + MeetLow);
     const uint32_t skin = static_cast<uint32_t>(p->skin);
-    if (!MayBreed(p) && end - run <= 32) {
+    if (!MayBreed(p) && end - run <= static_cast<ptrdiff_t>(DrawMaskBits)) {
         // Then only the meetings with other skins draw, one draw each, and
         // hardly one draw in a hundred drops a bomb; a drop draws nothing.
         // So the run is drawn for in its own order, without branches, which
@@ -229,17 +246,18 @@ void MeetPartnersInPass(Player* p) {
         // draw is the k-th drawing meeting in list order.
         const int32_t bombSpawn = Settings.BombSpawn;
         uint32_t state = GameRandom.state;
-        uint32_t drops = 0;  // bit k: the k-th draw drops a bomb
+        DrawMask drops = 0;  // bit k: the k-th draw drops a bomb
         uint32_t drawn = 0;
         for (const PicturePlayer* q = run; q < end; ++q) {
             const uint32_t draws = DrawsAtMeeting(*q, px, py, skin);
             const uint32_t next = GameRandomGenerator::StateAfter(state);
-            // A mask, as a compiler would turn a choice back into a branch.
+            // A mask, as a compiler would turn a choice back into a branch:
+            // 0 - 1 is all ones, 0 - 0 none.
             const uint32_t taken = 0u - draws;
             state = (next & taken) | (state & ~taken);
-            if (draws &
-                static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % 1000 < bombSpawn))
-                drops |= 1u << drawn;
+            if (draws & static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % BombSpawnScale <
+                                              bombSpawn))
+                drops |= DrawMask(1) << drawn;
             drawn += draws;
         }
         GameRandom.state = state;
@@ -248,10 +266,9 @@ void MeetPartnersInPass(Player* p) {
     }
     SortByRank(run, end);
     for (const PicturePlayer* q = run; q < end; ++q) {
-        if ((static_cast<uint32_t>(q->x) - px > 37) | (static_cast<uint32_t>(q->y) - py > 37))
-            continue;
-        if ((q->skinAndRank >> 16) == skin) {
-            TryBreeding(p, Pass.records[q->skinAndRank & 0xFFFF]);
+        if (!Meets(*q, px, py)) continue;
+        if (SkinOf(q->skinAndRank) == skin) {
+            TryBreeding(p, pass.records[RankOf(q->skinAndRank)]);
         } else {
             TryBombDrop(p, *q);
         }
@@ -270,38 +287,39 @@ void CountsToStarts(std::vector<int32_t>& starts) {
 // ranges of the picture, ending at end0, end1 and joined, where the j-th lies
 // at j + shift0, j + shift1 or j + shift2. Written without branches: which
 // neighbour is within reach, or comes first in the list, is a coin toss to a
-// branch predictor. A pair is written as the player's rank << 16 | the other's
-// rank, in either order, and put in order by the sort.
+// branch predictor. A pair is written as PackPair(the player's rank, the
+// other's rank), in either order, and put in order by the sort.
 template <bool SameSkinMeets>
 uint32_t* PairsOf(const PicturePlayer pa, const PicturePlayer* players, int32_t end0, int32_t end1,
                   int32_t joined, int32_t shift0, int32_t shift1, int32_t shift2, uint32_t* out) {
-    // An unsigned comparison tests both bounds of an axis. Copies, as the
-    // pairs written could alias what is read through references.
-    const uint32_t left = static_cast<uint32_t>(pa.x) - MeetingReach;
-    const uint32_t top = static_cast<uint32_t>(pa.y) - MeetingReach;
-    const uint32_t own = pa.skinAndRank << 16;
+    // Copies, as the pairs written could alias what is read through
+    // references.
+    const uint32_t left = static_cast<uint32_t>(pa.x - MeetingReach);
+    const uint32_t top = static_cast<uint32_t>(pa.y - MeetingReach);
+    const uint32_t own = PackPair(RankOf(pa.skinAndRank), 0);
     const uint32_t ownSkin = pa.skinAndRank;
     for (int32_t j = 0; j < joined; ++j) {
         // shift0 for j < end0, else shift1 for j < end1, else shift2, by
-        // masks: compilers turn choices back into branches.
+        // masks: compilers turn choices back into branches. -(j < end) is
+        // all ones below end, and then adds the step to the nearer shift.
         const int32_t shift = shift2 + ((shift1 - shift2) & -static_cast<int32_t>(j < end1)) +
                               ((shift0 - shift1) & -static_cast<int32_t>(j < end0));
         const PicturePlayer& pb = players[j + shift];
-        uint32_t close = (static_cast<uint32_t>(pb.x) - left <= 2 * MeetingReach) &
-                         (static_cast<uint32_t>(pb.y) - top <= 2 * MeetingReach);
-        if constexpr (!SameSkinMeets) close &= (pb.skinAndRank ^ ownSkin) > 0xFFFF;
-        *out = own | (pb.skinAndRank & 0xFFFF);
+        uint32_t close =
+            WithinSpan(pb.x, left, 2 * MeetingReach) & WithinSpan(pb.y, top, 2 * MeetingReach);
+        if constexpr (!SameSkinMeets) close &= SkinsDiffer(pb.skinAndRank, ownSkin);
+        *out = own | RankOf(pb.skinAndRank);
         out += close;
     }
     return out;
 }
 
-void FindPassPairs() {
-    const PicturePlayer* players = Pass.picture.data();
-    const int32_t* from = Pass.bucketStart.data();
+void FindPassPairs(PlayerPass& pass) {
+    const PicturePlayer* players = pass.picture.data();
+    const int32_t* from = pass.bucketStart.data();
     const int32_t cols = WorldIndex.cols;
     const int32_t rows = WorldIndex.rows;
-    std::vector<uint32_t>& found = Pass.found;
+    std::vector<uint32_t>& found = pass.found;
     size_t foundCount = 0;
     // Each pair once: a player with the later players of its row within
     // reach, and with the players of the rows below within reach: at most two
@@ -324,7 +342,7 @@ void FindPassPairs() {
             if (found.size() < foundCount + static_cast<size_t>(joined))
                 found.resize(2 * (foundCount + static_cast<size_t>(joined)));
             uint32_t* out = found.data() + foundCount;
-            out = Pass.mayBreed[pa.skinAndRank >> 16]
+            out = pass.mayBreed[SkinOf(pa.skinAndRank)]
                       ? PairsOf<true>(pa, players, end0, end1, joined, a + 1, begin1 - end0,
                                       begin2 - end1, out)
                       : PairsOf<false>(pa, players, end0, end1, joined, a + 1, begin1 - end0,
@@ -337,34 +355,36 @@ void FindPassPairs() {
 
 // The pairs into runs by the earlier rank: a counting sort. Each run gets
 // the later player's place, read front to back by the pass.
-void SortPassPairs(size_t ranks) {
-    std::vector<uint32_t>& found = Pass.found;
-    std::vector<int32_t>& runStart = Pass.runStart;
+void SortPassPairs(PlayerPass& pass, size_t ranks) {
+    std::vector<uint32_t>& found = pass.found;
+    std::vector<int32_t>& runStart = pass.runStart;
     runStart.assign(ranks + 2, 0);
     for (uint32_t& pair : found) {
-        const uint32_t earlier = std::min(pair >> 16, pair & 0xFFFF);
-        pair = earlier << 16 | ((pair >> 16) ^ (pair & 0xFFFF) ^ earlier);
-        runStart[(pair >> 16) + 2] += 1;
+        const uint32_t earlier = std::min(PairFirst(pair), PairSecond(pair));
+        // a ^ b ^ min(a, b) is max(a, b): the smaller one cancels itself.
+        pair = PackPair(earlier, PairFirst(pair) ^ PairSecond(pair) ^ earlier);
+        runStart[PairFirst(pair) + 2] += 1;
     }
     CountsToStarts(runStart);
-    Pass.runs.resize(found.size());
+    pass.runs.resize(found.size());
     for (uint32_t pair : found) {
-        const uint32_t later = pair & 0xFFFF;
-        Pass.runs[static_cast<size_t>(runStart[(pair >> 16) + 1]++)] = Pass.atRank[later];
+        const uint32_t later = PairSecond(pair);
+        pass.runs[static_cast<size_t>(runStart[PairFirst(pair) + 1]++)] = pass.atRank[later];
     }
 }
 
 }  // namespace
 
-void PrepareEncounters() {
+void BeginPlayerPass(PlayerPass& pass) {
+    pass.paired = false;
     FileNewPlayers();
     // One walk of the list; the picture, walking players by bucket, is then
     // packed from what it read.
-    std::vector<int32_t>& bucketStart = Pass.bucketStart;
+    std::vector<int32_t>& bucketStart = pass.bucketStart;
     bucketStart.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows + 2, 0);
-    Pass.atRank.clear();
-    Pass.records.clear();
-    Pass.cellAtRank.clear();
+    pass.atRank.clear();
+    pass.records.clear();
+    pass.cellAtRank.clear();
     int32_t removed = 0;
     int32_t removedBySkin[SkinTotal] = {};
     int32_t rank = 0;
@@ -374,10 +394,9 @@ void PrepareEncounters() {
             removed += 1;
             removedBySkin[p->skin] += 1;
         }
-        Pass.atRank.push_back(PicturePlayer{
-            p->x, p->y, static_cast<uint32_t>(p->skin) << 16 | static_cast<uint32_t>(rank)});
-        Pass.records.push_back(p);
-        Pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
+        pass.atRank.push_back(PicturePlayer{p->x, p->y, PackSkinAndRank(p->skin, rank)});
+        pass.records.push_back(p);
+        pass.cellAtRank.push_back(p->dying ? -1 : p->cell);
         if (!p->dying) bucketStart[static_cast<size_t>(p->cell) + 2] += 1;
     }
     const size_t ranks = static_cast<size_t>(rank);
@@ -387,45 +406,47 @@ void PrepareEncounters() {
     // else changes the counts. Where there is no room even after every
     // removal of the pass, those meetings do nothing and need no pairs.
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
-        Pass.mayBreed[skin] = Settings.PlayerSpawn != 0 &&
+        pass.mayBreed[skin] = Settings.PlayerSpawn != 0 &&
                               World.TotalAlive - removed < Settings.MaxPlayers &&
                               World.AliveBySkin[skin] - removedBySkin[skin] < Settings.SkinPlayers;
     }
     CountsToStarts(bucketStart);
-    Pass.picture.resize(static_cast<size_t>(bucketStart.back()));
+    pass.picture.resize(static_cast<size_t>(bucketStart.back()));
     for (size_t at = 0; at < ranks; ++at) {
-        const int32_t cell = Pass.cellAtRank[at];
+        const int32_t cell = pass.cellAtRank[at];
         if (cell < 0) continue;
-        Pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] =
-            Pass.atRank[at];
+        pass.picture[static_cast<size_t>(bucketStart[static_cast<size_t>(cell) + 1]++)] =
+            pass.atRank[at];
     }
 
-    FindPassPairs();
-    SortPassPairs(ranks);
-    Pass.newestOrder = WorldIndex.nextOrder;
-    Pass.active = true;
+    FindPassPairs(pass);
+    SortPassPairs(pass, ranks);
+    pass.newestOrder = WorldIndex.nextOrder;
+    pass.paired = true;
 }
 
-void FinishEncounters() { Pass.active = false; }
+void ResolveEncountersInPass(PlayerPass& pass, Player* p) {
+    // A player born during the pass, or one of another size, is not in it.
+    if (pass.paired && p->order <= pass.newestOrder && p->size == PlayerSize) {
+        MeetPartnersInPass(pass, p);
+    } else {
+        ResolveEncounters(p);
+    }
+}
 
 // The players after p in the list are the older ones. Meeting them changes
 // no position and no dying flag, so the partners are gathered first and then
 // met in list order, as a walk of the list would.
 void ResolveEncounters(Player* p) {
-    // A player born during the pass, or one of another size, is not in it.
-    if (Pass.active && p->order <= Pass.newestOrder && p->size == PlayerSize) {
-        MeetPartnersInPass(p);
-        return;
-    }
     FileNewPlayers();
-    Partners.clear();
-    FindPartnersNear(p);
-    for (size_t i = 1; i < Partners.size(); ++i) {
-        Partner q = Partners[i];
+    std::vector<Partner> partners;
+    FindPartnersNear(p, partners);
+    for (size_t i = 1; i < partners.size(); ++i) {
+        Partner q = partners[i];
         size_t j = i;
-        for (; j > 0 && Partners[j - 1].player->order < q.player->order; --j)
-            Partners[j] = Partners[j - 1];
-        Partners[j] = q;
+        for (; j > 0 && partners[j - 1].player->order < q.player->order; --j)
+            partners[j] = partners[j - 1];
+        partners[j] = q;
     }
-    for (const Partner& q : Partners) Meet(p, q);
+    for (const Partner& q : partners) Meet(p, q);
 }

@@ -10,11 +10,11 @@ int32_t GridRows;
 void MeasureArena(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     Arena = ArenaRect{left, top, right, bottom};
     // A partial column or row at the right or bottom edge is not counted.
-    GridCols = (right - left) / 16;
-    GridRows = (bottom - top) / 16;
+    GridCols = (right - left) / CellSize;
+    GridRows = (bottom - top) / CellSize;
 }
 
-int32_t SnapToCell(int32_t v) { return (v / 16) * 16 + 8; }
+int32_t SnapToCell(int32_t v) { return (v / CellSize) * CellSize + CellCentre; }
 
 int32_t PickSkin() {
     int32_t k = GameRandom.Next() % Settings.SkinCount;

@@ -1,7 +1,9 @@
-// The arena rectangle, its grid of 16-pixel cells and the small geometric
+// The arena rectangle, its grid of cells and the small geometric
 // primitives every rule rests on.
 #pragma once
 #include <cstdint>
+
+#include "sim/rules.h"
 
 struct ArenaRect {
     int32_t left, top, right, bottom;
@@ -19,8 +21,10 @@ struct Position {
     int32_t x, y;
 };
 
-// Centre of the 16-pixel cell that holds v: (v / 16) * 16 + 8, truncating.
+// Centre of the cell that holds v: (v / 16) * 16 + 8, truncating.
 int32_t SnapToCell(int32_t v);
+// Pixel coordinate of the centre of cell column or row c: 16c + 8.
+inline int32_t CellCentreOf(int32_t c) { return CellSize * c + CellCentre; }
 // Rectangles x1 .. x1+w1-1 by y1 .. y1+h1-1 and likewise; touching edges do
 // not overlap, and an empty rectangle overlaps nothing.
 inline bool RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2,
@@ -35,6 +39,17 @@ template <typename Record>
 bool SquaresOverlap(const Record& e, int32_t px, int32_t py, int32_t s) {
     return RectsOverlap(e.x - e.size / 2, e.y - e.size / 2, e.size, e.size, px - s / 2, py - s / 2,
                         s, s);
+}
+
+// Two squares overlap on one axis, in the sense of SquaresOverlap, exactly
+// when the second centre minus the first lies within OverlapLow ..
+// OverlapHigh of their sides: an even side reaches one pixel further left
+// than right, so the range is not symmetric when the sides differ.
+constexpr int32_t OverlapLow(int32_t firstSide, int32_t secondSide) {
+    return 1 - firstSide / 2 - (secondSide - secondSide / 2);
+}
+constexpr int32_t OverlapHigh(int32_t firstSide, int32_t secondSide) {
+    return firstSide - firstSide / 2 + secondSide / 2 - 1;
 }
 
 // b + (a - b) / 2 per axis: an odd difference lands on b's side.

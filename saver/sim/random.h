@@ -3,13 +3,16 @@
 #pragma once
 #include <cstdint>
 
+// The largest draw: results keep 15 bits of the state.
+constexpr int32_t GameRandomMax = 0x7FFF;
+
 struct GameRandomGenerator {
     uint32_t state = 1;  // value before any seeding
 
     void Seed(uint32_t seed) { state = seed; }
     // Linear congruential step; results are 0 .. 32767, never negative.
     static uint32_t StateAfter(uint32_t s) { return s * 214013u + 2531011u; }
-    static int32_t ResultOf(uint32_t s) { return static_cast<int32_t>((s >> 16) & 0x7FFF); }
+    static int32_t ResultOf(uint32_t s) { return static_cast<int32_t>((s >> 16) & GameRandomMax); }
     int32_t Next() {
         state = StateAfter(state);
         return ResultOf(state);

@@ -25,6 +25,10 @@
 #include "sim/geometry.h"
 #include "sim/world.h"
 
+// Buckets are squares of a power of two pixels, a cell at least, with their
+// edges on cell edges.
+constexpr int32_t BucketMinShift = CellShift;
+
 template <typename Record>
 struct RecordBuckets {
     std::vector<Record*> heads;      // one chain per bucket, row by row, newest first
@@ -50,16 +54,28 @@ extern WorldIndexState WorldIndex;
 // Lays the grid out again when the Arena has changed, then files the new
 // records of the list.
 void FileNewPlayers();
-void FileNewBombs();
 void FileNewFlames();
 void FileNewWalls();
 
-// A new record, not filed yet; a player also gets its creation order.
+// The newest record of the list stored exactly on the cell centre (sx, sy):
+// the one a walk of the list from its head would find first, as the chains
+// run newest first. Files the list's new records first.
+template <typename Record>
+Record* FindRecordOnCell(Record* head, RecordBuckets<Record>& buckets, int32_t sx, int32_t sy);
+
+// Files a flame where it lies right after its spawn, for a caller that sets
+// its place at once. The unfiled flames must be filed before the flame
+// joins the list (FileNewFlames), as filing them stops at the first filed one.
+void FileFlame(Flame* f);
+
+// Empties every bucket, with the World's lists (ResetWorld).
+void EmptyWorldIndex();
+
+// A new record, not filed yet: it comes from the pool with its links zero
+// (sim/record_pool.h). A player also gets its creation order.
 template <typename Record>
 void MarkSpawned(Record* r, RecordBuckets<Record>& buckets) {
     if constexpr (std::is_same_v<Record, Player>) r->order = ++WorldIndex.nextOrder;
-    r->cellNext = nullptr;
-    r->cellLink = nullptr;
     buckets.unfiled += 1;
 }
 

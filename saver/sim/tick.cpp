@@ -1,10 +1,13 @@
-// One tick of the World: the player, bomb, flame and wall passes and the
-// auto-restart rule. Each pass walks its list once from the head, keeping the
-// previous survivor so that a record can be unlinked in the middle of it.
+// Each pass walks its list once from the head, keeping the previous survivor
+// so that a record can be unlinked in the middle of it.
+#include "sim/tick.h"
+
 #include "shell/portable/settings.h"
 #include "sim/encounter.h"
+#include "sim/explosion.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/record_pool.h"
 #include "sim/spatial_index.h"
 #include "sim/world.h"
 
@@ -17,22 +20,25 @@ Record*& LinkTo(Record*& head, Record* previous) {
     return previous != nullptr ? previous->next : head;
 }
 
+// One axis of a new direction, -1, 0 or 1 pixels (PlayerStep) per tick.
+int32_t DrawAxisDirection() { return PlayerStep - GameRandom.Next() % (2 * PlayerStep + 1); }
+
 void ChooseDirection(Player* p) {
-    p->dx = 1 - GameRandom.Next() % 3;
-    p->dy = 1 - GameRandom.Next() % 3;
-    p->stepsLeft = GameRandom.Next() % 250;
-    if (p->dx == 0 && p->dy == 0 && p->walkPhase != 0) {
-        p->walkPhase = 0;
+    p->dx = DrawAxisDirection();
+    p->dy = DrawAxisDirection();
+    p->stepsLeft = GameRandom.Next() % WalkStretchDraw;
+    if (p->dx == 0 && p->dy == 0 && p->walkPhase != StandingPose) {
+        p->walkPhase = StandingPose;
         p->walkTimer = 0;
     }
     if (p->dx > 0) {
-        p->frameBase = 3;
+        p->frameBase = FacingRight;
     } else if (p->dx < 0) {
-        p->frameBase = 6;
+        p->frameBase = FacingLeft;
     } else if (p->dy > 0) {
-        p->frameBase = 0;
+        p->frameBase = FacingDown;
     } else if (p->dy < 0) {
-        p->frameBase = 9;
+        p->frameBase = FacingUp;
     }
 }
 
@@ -46,7 +52,7 @@ void StepPlayer(Player* p) {
         p->dx = 0;
         p->dy = 0;
         p->stepsLeft = 0;
-        p->walkPhase = 0;
+        p->walkPhase = StandingPose;
         p->walkTimer = 0;
     } else {
         p->x = nx;
@@ -55,12 +61,12 @@ void StepPlayer(Player* p) {
         p->stepsLeft -= 1;
     }
     if (p->dx == 0 && p->dy == 0) return;
-    if (p->walkPhase == 0) {
-        p->walkPhase = 1;
+    if (p->walkPhase == StandingPose) {
+        p->walkPhase = FirstStepPose;
     } else {
         p->walkTimer += 1;
-        if (p->walkTimer >= 10) {
-            p->walkPhase = p->walkPhase == 1 ? 2 : 1;
+        if (p->walkTimer >= WalkPoseTicks) {
+            p->walkPhase = p->walkPhase == FirstStepPose ? SecondStepPose : FirstStepPose;
             p->walkTimer = 0;
         }
     }
@@ -69,8 +75,8 @@ void StepPlayer(Player* p) {
 // A random walk of walls from the dead player's cell, one cell up, down, left
 // or right per step, ending at the arena's edge or at a cell that is not empty.
 void LeaveWallCluster(int32_t x, int32_t y) {
-    if (GameRandom.Next() % 100 >= Settings.WallSpawn) return;
-    int32_t cells = GameRandom.Next() % 64 + 1;
+    if (GameRandom.Next() % WallSpawnScale >= Settings.WallSpawn) return;
+    int32_t cells = GameRandom.Next() % MaxClusterWalls + 1;
     if (!IsCellEmpty(x, y)) return;
     for (;;) {
         Wall* w = SpawnWall();
@@ -80,7 +86,7 @@ void LeaveWallCluster(int32_t x, int32_t y) {
         }
         cells -= 1;
         if (cells == 0) return;
-        int32_t d = GameRandom.Next() % 2 == 1 ? 16 : -16;
+        int32_t d = GameRandom.Next() % 2 == 1 ? CellSize : -CellSize;
         if (GameRandom.Next() % 2 == 1) {
             x += d;
         } else {
@@ -108,13 +114,13 @@ void RemoveDeadPlayer(Player* p) {
 bool AdvanceDeath(Player* p) {
     if (DeathEndsAtNextTurn(p)) return true;
     p->stepsLeft += 1;
-    if (p->stepsLeft <= 12) return false;
+    if (p->stepsLeft < DeathFrameTicks) return false;
     p->frameBase += 1;
     p->stepsLeft = 0;
     return false;
 }
 
-void PlayerPass() {
+void RunPlayerPass(PlayerPass& encounters) {
     Player* previous = nullptr;
     Player* p = World.players;
     while (p != nullptr) {
@@ -131,47 +137,47 @@ void PlayerPass() {
         } else {
             StepPlayer(p);
         }
-        if (!p->dying) ResolveEncounters(p);
+        if (!p->dying) ResolveEncountersInPass(encounters, p);
         previous = p;
         p = p->next;
     }
 }
 
-void BombPass() {
-    BeginBlasts();
+void RunBombPass(BombPass& pass) {
+    BeginBombPass(pass);
     Bomb* previous = nullptr;
     Bomb* b = World.bombs;
     while (b != nullptr) {
         if (World.SimTime >= b->explodeAt) {
-            ExplodeBomb(b);
+            ExplodeBombInPass(pass, b);
             Bomb* successor = b->next;
             LinkTo(World.bombs, previous) = successor;
-            ClearBlastedBomb(b);
+            ClearBlastedBomb(pass, b);
             UnfileRecord(b);
             FreeRecord(b);
             b = successor;
             continue;
         }
         b->frameTimer += 1;
-        if (b->frameTimer >= 10) {
+        if (b->frameTimer >= BombFrameTicks) {
             b->frameTimer = 0;
-            b->frame = b->frame >= 2 ? 0 : b->frame + 1;
+            b->frame = b->frame >= BombFrames - 1 ? 0 : b->frame + 1;
         }
         previous = b;
         b = b->next;
     }
-    EndBlasts();
+    EndBombPass(pass);
 }
 
-void FlamePass() {
+void RunFlamePass() {
     Flame* previous = nullptr;
     Flame* f = World.flames;
     while (f != nullptr) {
         bool done = f->expired;
         if (!done) {
             f->stepTimer += 1;
-            if (f->stepTimer > 6) {
-                if (f->step >= 3) {
+            if (f->stepTimer >= FlameStepTicks) {
+                if (f->step >= FlameSteps - 1) {
                     done = true;
                 } else {
                     f->step += 1;
@@ -192,14 +198,14 @@ void FlamePass() {
     }
 }
 
-void WallPass() {
+void RunWallPass() {
     Wall* previous = nullptr;
     Wall* w = World.walls;
     while (w != nullptr) {
         if (w->crumbling) {
             w->frameTimer += 1;
-            if (w->frameTimer > 6) {
-                if (w->frame > 7) {
+            if (w->frameTimer >= WallFrameTicks) {
+                if (w->frame >= WallLastFrame) {
                     Wall* successor = w->next;
                     LinkTo(World.walls, previous) = successor;
                     UnfileRecord(w);
@@ -237,7 +243,9 @@ void RebaseField(int32_t& field) {
 
 }  // namespace
 
-bool DeathEndsAtNextTurn(const Player* p) { return p->stepsLeft + 1 > 12 && p->frameBase > 18; }
+bool DeathEndsAtNextTurn(const Player* p) {
+    return p->stepsLeft + 1 >= DeathFrameTicks && p->frameBase >= LastDeathFrame;
+}
 
 void RebaseSimTime() {
     for (Player* p = World.players; p != nullptr; p = p->next) RebaseField(p->fertileAt);
@@ -249,11 +257,14 @@ void RebaseSimTime() {
 void SimulateTick() {
     if (World.SimTime >= SimTimeRebaseAt) RebaseSimTime();
     World.SimTime += 1;
-    PrepareEncounters();
-    PlayerPass();
-    FinishEncounters();
-    BombPass();
-    FlamePass();
-    WallPass();
+    // What the player and bomb passes work with, kept from tick to tick so
+    // that its storage is sized once.
+    static PlayerPass playerPass;
+    static BombPass bombPass;
+    BeginPlayerPass(playerPass);
+    RunPlayerPass(playerPass);
+    RunBombPass(bombPass);
+    RunFlamePass();
+    RunWallPass();
     AutoRestart();
 }

@@ -7,10 +7,10 @@
 // lookups take any of them.
 struct Player {
     int32_t x, y;
-    int32_t size;  // 23
+    int32_t size;  // PlayerSize
     Player* next;
     int32_t skin;
-    int32_t frameBase;  // 0 down, 3 right, 6 left, 9 up, 12..19 dying
+    int32_t frameBase;  // a Facing, or FirstDeathFrame .. LastDeathFrame (sim/rules.h)
     int32_t walkPhase;  // 0 standing, 1 and 2 stepping
     int32_t walkTimer;
     int32_t dx, dy;
@@ -28,7 +28,7 @@ struct Player {
 
 struct Bomb {
     int32_t x, y;
-    int32_t size;  // 16
+    int32_t size;  // BombSize
     Bomb* next;
     int32_t frame;
     int32_t frameTimer;
@@ -41,9 +41,9 @@ struct Bomb {
 
 struct Flame {
     int32_t x, y;
-    int32_t size;  // 16
+    int32_t size;  // FlameSize
     Flame* next;
-    int32_t shapeBase;  // FlameShape * 4
+    int32_t shapeBase;  // FlameShape * FlameSteps
     int32_t step;       // fading step 0 .. 3
     int32_t stepTimer;
     bool expired;
@@ -54,9 +54,9 @@ struct Flame {
 
 struct Wall {
     int32_t x, y;
-    int32_t size;  // 16
+    int32_t size;  // WallSize
     Wall* next;
-    int32_t frame;  // 2 intact, 3 .. 8 crumbling
+    int32_t frame;  // WallIntactFrame, then crumbling up to WallLastFrame
     int32_t frameTimer;
     int32_t crumbleAt;
     bool crumbling;
@@ -96,16 +96,6 @@ extern WorldState World;
 enum class RecordKind { Player, Bomb, Flame, Wall };
 extern bool (*RecordAllocationGate)(RecordKind kind);
 
-// SimTime would overflow after about 497 days at 50 ticks a second. When it
-// reaches SimTimeRebaseAt, SimulateTick moves SimTime and every absolute timing
-// field (fertileAt, explodeAt, crumbleAt) down by SimTimeRebaseBy, which keeps
-// every comparison and difference the rules make. A field already further in
-// the past than SimTimeRebaseBy is pulled up to that distance first: it is due
-// and stays due, and it can never underflow.
-constexpr int32_t SimTimeRebaseAt = INT32_MAX - (1 << 24);
-constexpr int32_t SimTimeRebaseBy = 1 << 30;
-void RebaseSimTime();
-
 // The caller sets x and y of a new bomb, flame or wall (or moves a new
 // player) right after the spawn, before the next lookup; the indexes file the
 // record where it then lies (sim/spatial_index.h).
@@ -117,10 +107,6 @@ Flame* SpawnFlame();
 Flame* SpawnGrantedFlameAt(int32_t x, int32_t y, int32_t shapeBase);
 Wall* SpawnWall();
 
-// Gives a record that has left its list back for later spawns of its kind.
-template <typename Record>
-void FreeRecord(Record* r);
-
 Bomb* FindBombAt(int32_t x, int32_t y);
 Wall* FindWallAt(int32_t x, int32_t y);
 Flame* FindFlameAt(int32_t x, int32_t y);
@@ -128,20 +114,3 @@ bool IsFreeOfWalls(int32_t x, int32_t y);
 bool IsCellEmpty(int32_t x, int32_t y);
 
 void ResetWorld();
-void SimulateTick();
-void ExplodeBomb(Bomb* bomb);
-bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape);
-// The bomb pass of SimulateTick runs between BeginBlasts and EndBlasts. In
-// between no player moves, is born or recovers, no record is created, only
-// exploded bombs are removed (each reported to ClearBlastedBomb as it is
-// unlinked) and only PlaceFlame reads the flames. So the first flame on a
-// cell settles its wall, its kill test and its bomb for the pass, and the
-// flames are kept aside until EndBlasts makes records of those not superseded
-// within the pass, in the order they were laid; the list then holds what
-// laying each flame as a record would leave after the flame pass. The flames
-// the pass expired are already out of the flame index: the flame pass must
-// follow before the next lookup.
-void BeginBlasts();
-void ClearBlastedBomb(const Bomb* bomb);
-void EndBlasts();
-void ResolveEncounters(Player* p);

@@ -67,6 +67,19 @@ TEST(SettingsTest, DefaultsScaleWithTheScreen) {
     }
 }
 
+// The Default button shows DefaultSettings; it must be what a load without a
+// file gives, on every screen.
+TEST(SettingsTest, DefaultSettingsAreWhatNothingStoredLoads) {
+    for (auto screen : {std::pair<int32_t, int32_t>{800, 600}, {1024, 768}, {70, 76}, {127, 42}}) {
+        StoredValues stored;
+        FillSettings(screen.first, screen.second, ReadStored, &stored);
+        const SettingsRecord d = DefaultSettings(Settings.BasePlayers);
+        ExpectSettings({d.StartPlayers, d.SkinPlayers, d.MaxPlayers, d.DoRestart, d.SkinSelect,
+                        d.PlayerSpawn, d.BombSpawn, d.WallSpawn, d.SkinCount, d.BasePlayers},
+                       std::to_string(screen.first) + "x" + std::to_string(screen.second));
+    }
+}
+
 TEST(SettingsTest, ReadsEveryKeyInOrderWithItsDefault) {
     StoredValues stored;
     FillSettings(800, 600, ReadStored, &stored);

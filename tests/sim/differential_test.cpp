@@ -6,6 +6,9 @@
 #include <tuple>
 
 #include "reference/reference_sim.h"
+#include "sim/encounter.h"
+#include "sim/explosion.h"
+#include "sim/tick.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -327,8 +330,8 @@ TEST_F(DifferentialTest, LookupsMatchTheListWalksWhereverRecordsLie) {
         int32_t x = -160 + g.Next() % 481;
         int32_t y = -160 + g.Next() % 449;
         if (g.Next() % 3 != 0) {  // on a cell centre
-            x = (x >> 4 << 4) + 8;
-            y = (y >> 4 << 4) + 8;
+            x = (x >> 4) * 16 + 8;
+            y = (y >> 4) * 16 + 8;
         }
         bool again = g.Next() % 5 == 0;  // on the previous record's cell
         if (kind == 0) {

@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "sim/explosion.h"
+#include "sim/tick.h"
+
 namespace {
 
 using ExplosionTest = SimTest;

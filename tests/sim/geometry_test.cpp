@@ -61,6 +61,23 @@ TEST(GeometryTest, SquaresOverlapIsAsymmetricForDifferentSides) {
         EXPECT_EQ(SquaresOverlap(player, c.x, c.y, 16), c.overlap) << c.x << "," << c.y;
 }
 
+// The index and the passes visit only the centres within the overlap range
+// of two sides; a range one pixel short would miss meetings, kills or walls.
+TEST(GeometryTest, OverlapRangeMatchesSquaresOverlap) {
+    struct Square {
+        int32_t x, y, size;
+    };
+    const int32_t sides[][2] = {{23, 16}, {16, 16}, {16, 14}, {15, 16}, {1, 1}};
+    for (const auto& side : sides) {
+        Square first{0, 0, side[0]};
+        for (int32_t d = -40; d <= 40; ++d) {
+            bool inRange = OverlapLow(side[0], side[1]) <= d && d <= OverlapHigh(side[0], side[1]);
+            EXPECT_EQ(SquaresOverlap(first, d, 0, side[1]), inRange)
+                << side[0] << "/" << side[1] << " at " << d;
+        }
+    }
+}
+
 TEST(GeometryTest, MidpointLandsOnTheSecondOperandsSide) {
     Position a{10, 10}, b{15, 15};
     Position m = Midpoint(a, b);

@@ -1,5 +1,7 @@
 #include "sim_fixture.h"
 
+#include "sim/tick.h"
+
 namespace {
 
 int32_t FixedClock() { return FixedClockSeconds; }

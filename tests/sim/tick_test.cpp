@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/tick.h"
+
 namespace {
 
 class TickTest : public SimTest {

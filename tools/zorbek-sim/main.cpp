@@ -25,6 +25,7 @@
 #include "shell/portable/settings_portable.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 namespace {

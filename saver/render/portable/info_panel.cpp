@@ -2,6 +2,7 @@
 // pixel per tick that turn whenever a step would leave the arena.
 #include "render/portable/info_panel.h"
 
+#include "render/portable/panel_layout.h"
 #include "shell/portable/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
@@ -9,10 +10,10 @@
 InfoPanelRecord InfoPanel = {0, 0, 0, 0, 0, 0, 0, 1};
 
 void InitInfoPanel() {
-    InfoPanel.width = Settings.SkinCount * 68 + 80;
-    InfoPanel.height = 96;
-    InfoPanel.x = Arena.right - InfoPanel.width - 20;
-    InfoPanel.y = Arena.bottom - InfoPanel.height - 20;
+    InfoPanel.width = PanelWidth(Settings.SkinCount);
+    InfoPanel.height = PanelHeight;
+    InfoPanel.x = Arena.right - InfoPanel.width - PanelStartMargin;
+    InfoPanel.y = Arena.bottom - InfoPanel.height - PanelStartMargin;
 }
 
 void MoveInfoPanel() {

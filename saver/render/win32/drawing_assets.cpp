@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "render/portable/keyed_sheet.h"
 #include "render/win32/frame_renderer.h"
+#include "render/win32/gdi_holders.h"
+#include "render/win32/pixel_surface.h"
 #include "resources/win32/resource_ids.h"
 #include "shell/win32/host_library.h"
 
@@ -19,8 +22,7 @@ HFONT CreateSaverFont(int height, int weight) {
 HBITMAP LoadSheet(int id) { return LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(id)); }
 
 // The sheet's pixels as the screen holds them, so that a copy shows exactly
-// what a blit from the sheet would. The key test ignores the top byte, as a
-// colour-keyed blit's does, and the byte then carries the run.
+// what a blit from the sheet would, run-marked for the frame composer.
 PixelGrid ReadSheetPixels(HBITMAP sheet) {
     PixelGrid read{nullptr, 0, 0};
     BITMAP description{};
@@ -29,37 +31,19 @@ PixelGrid ReadSheetPixels(HBITMAP sheet) {
     const int32_t height = description.bmHeight;
     uint32_t* pixels = new (std::nothrow) uint32_t[static_cast<size_t>(width) * height];
     if (!pixels) return read;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;  // top-down
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, sheet, 0, height, pixels, &format, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    BITMAPINFO format = PixelGridFormat(width, height);
+    int rows = 0;
+    {
+        WindowDC screen(nullptr);
+        if (screen.valid())
+            rows = GetDIBits(screen.get(), sheet, 0, height, pixels, &format, DIB_RGB_COLORS);
+    }
     if (rows != height) {
         delete[] pixels;
         return read;
     }
-    // Right to left, so that each pixel's run is the one after it plus itself.
-    for (int32_t y = 0; y < height; ++y) {
-        uint32_t* row = pixels + static_cast<size_t>(y) * width;
-        int32_t after = 0;
-        for (int32_t x = width - 1; x >= 0; --x) {
-            const uint32_t colour = row[x] & 0xFFFFFF;
-            int32_t run = colour != SpriteKeyColourPixel ? (after > 0 ? after + 1 : 1)
-                                                         : (after < 0 ? after - 1 : -1);
-            // A copy cut short by the cap reads on at the pixel where it
-            // stops, whose own run is exact.
-            if (run > 127) run = 127;
-            if (run < -127) run = -127;
-            row[x] = colour | static_cast<uint32_t>(static_cast<uint8_t>(run)) << 24;
-            after = run;
-        }
-    }
     read = PixelGrid{pixels, width, height};
+    EncodeKeyRuns(read);
     return read;
 }
 
@@ -95,10 +79,10 @@ void LoadDrawingAssets(BOOL previewMode) {
     DrawingAssets.WallSheet = LoadSheet(IDB_WALL_SHEET);
     DrawingAssets.BombSheet = LoadSheet(IDB_BOMB_SHEET);
     DrawingAssets.IconStrip = LoadSheet(IDB_ICON_STRIP);
-    DrawingAssets.PlayerPixels = ReadSheetPixels(DrawingAssets.PlayerSheet);
-    DrawingAssets.FlamePixels = ReadSheetPixels(DrawingAssets.FlameSheet);
-    DrawingAssets.WallPixels = ReadSheetPixels(DrawingAssets.WallSheet);
-    DrawingAssets.BombPixels = ReadSheetPixels(DrawingAssets.BombSheet);
+    DrawingAssets.SheetPixels.player = ReadSheetPixels(DrawingAssets.PlayerSheet);
+    DrawingAssets.SheetPixels.flame = ReadSheetPixels(DrawingAssets.FlameSheet);
+    DrawingAssets.SheetPixels.wall = ReadSheetPixels(DrawingAssets.WallSheet);
+    DrawingAssets.SheetPixels.bomb = ReadSheetPixels(DrawingAssets.BombSheet);
 }
 
 void FreeDrawingAssets() {
@@ -113,9 +97,9 @@ void FreeDrawingAssets() {
     Release(DrawingAssets.SmallBoldFont);
     DrawingAssets.previewWidth = 0;
     DrawingAssets.previewHeight = 0;
-    Release(DrawingAssets.PlayerPixels);
-    Release(DrawingAssets.FlamePixels);
-    Release(DrawingAssets.WallPixels);
-    Release(DrawingAssets.BombPixels);
+    Release(DrawingAssets.SheetPixels.player);
+    Release(DrawingAssets.SheetPixels.flame);
+    Release(DrawingAssets.SheetPixels.wall);
+    Release(DrawingAssets.SheetPixels.bomb);
     ReleaseFrameSurfaces();
 }

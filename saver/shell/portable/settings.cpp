@@ -29,6 +29,21 @@ int32_t CountSkins(uint32_t skinSelect) {
     return count;
 }
 
+SettingsRecord DefaultSettings(int32_t basePlayers) {
+    SettingsRecord defaults{};
+    defaults.StartPlayers = basePlayers;
+    defaults.SkinPlayers = 2 * basePlayers - 10;
+    defaults.MaxPlayers = 2 * basePlayers;
+    defaults.DoRestart = 1;
+    defaults.SkinSelect = DefaultSkinSelect;
+    defaults.PlayerSpawn = DefaultPlayerSpawn;
+    defaults.BombSpawn = DefaultBombSpawn;
+    defaults.WallSpawn = DefaultWallSpawn;
+    defaults.SkinCount = CountSkins(DefaultSkinSelect);
+    defaults.BasePlayers = basePlayers;
+    return defaults;
+}
+
 namespace {
 
 int32_t PlayerCountOrDefault(int32_t value, int32_t fallback) {
@@ -42,32 +57,30 @@ int32_t SpawnRateOrDefault(int32_t value, int32_t fallback) {
 }  // namespace
 
 void FillSettings(int32_t desktopWidth, int32_t desktopHeight, SettingReader read, void* context) {
-    int32_t base = ComputeBasePlayers(desktopWidth, desktopHeight);
-    Settings.BasePlayers = base;
+    const SettingsRecord defaults =
+        DefaultSettings(ComputeBasePlayers(desktopWidth, desktopHeight));
+    Settings.BasePlayers = defaults.BasePlayers;
 
-    int32_t startDefault = base;
-    int32_t skinDefault = 2 * base - 10;
-    int32_t maxDefault = 2 * base;
-    Settings.StartPlayers = read("StartPlayers", startDefault, context);
-    Settings.SkinPlayers = read("SkinPlayers", skinDefault, context);
-    Settings.MaxPlayers = read("MaxPlayers", maxDefault, context);
-    Settings.DoRestart = read("DoRestart", 1, context) != 0 ? 1 : 0;
-    Settings.StartPlayers = PlayerCountOrDefault(Settings.StartPlayers, startDefault);
-    Settings.SkinPlayers = PlayerCountOrDefault(Settings.SkinPlayers, skinDefault);
-    Settings.MaxPlayers = PlayerCountOrDefault(Settings.MaxPlayers, maxDefault);
+    Settings.StartPlayers = read("StartPlayers", defaults.StartPlayers, context);
+    Settings.SkinPlayers = read("SkinPlayers", defaults.SkinPlayers, context);
+    Settings.MaxPlayers = read("MaxPlayers", defaults.MaxPlayers, context);
+    Settings.DoRestart = read("DoRestart", defaults.DoRestart, context) != 0 ? 1 : 0;
+    Settings.StartPlayers = PlayerCountOrDefault(Settings.StartPlayers, defaults.StartPlayers);
+    Settings.SkinPlayers = PlayerCountOrDefault(Settings.SkinPlayers, defaults.SkinPlayers);
+    Settings.MaxPlayers = PlayerCountOrDefault(Settings.MaxPlayers, defaults.MaxPlayers);
 
-    Settings.SkinSelect =
-        static_cast<uint32_t>(read("SkinSelect", static_cast<int32_t>(DefaultSkinSelect), context));
+    Settings.SkinSelect = static_cast<uint32_t>(
+        read("SkinSelect", static_cast<int32_t>(defaults.SkinSelect), context));
     Settings.SkinCount = CountSkins(Settings.SkinSelect);
     if (Settings.SkinCount < 2) {
-        Settings.SkinCount = 3;
-        Settings.SkinSelect = DefaultSkinSelect;
+        Settings.SkinCount = defaults.SkinCount;
+        Settings.SkinSelect = defaults.SkinSelect;
     }
 
-    Settings.PlayerSpawn =
-        SpawnRateOrDefault(read("PlayerSpawn", DefaultPlayerSpawn, context), DefaultPlayerSpawn);
+    Settings.PlayerSpawn = SpawnRateOrDefault(read("PlayerSpawn", defaults.PlayerSpawn, context),
+                                              defaults.PlayerSpawn);
     Settings.BombSpawn =
-        SpawnRateOrDefault(read("BombSpawn", DefaultBombSpawn, context), DefaultBombSpawn);
+        SpawnRateOrDefault(read("BombSpawn", defaults.BombSpawn, context), defaults.BombSpawn);
     Settings.WallSpawn =
-        SpawnRateOrDefault(read("WallSpawn", DefaultWallSpawn, context), DefaultWallSpawn);
+        SpawnRateOrDefault(read("WallSpawn", defaults.WallSpawn, context), defaults.WallSpawn);
 }

@@ -35,6 +35,11 @@ int32_t ComputeBasePlayers(int32_t width, int32_t height);
 // Enabled skins among bits 0 .. 8.
 int32_t CountSkins(uint32_t skinSelect);
 
+// The record as it is filled when nothing valid is stored, for a screen with
+// that BasePlayers: what the loader falls back to field by field and what the
+// configuration dialog's Default button shows.
+SettingsRecord DefaultSettings(int32_t basePlayers);
+
 // Reads one stored value: returns `fallback` when the key is missing or its
 // value empty, else the stored text converted as the platform does.
 typedef int32_t (*SettingReader)(const char* key, int32_t fallback, void* context);

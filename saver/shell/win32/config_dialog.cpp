@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "resources/win32/resource_ids.h"
 #include "shell/portable/addresses.h"
 #include "shell/win32/host_library.h"
 #include "shell/win32/hyperlink.h"
@@ -14,7 +15,6 @@
 HBITMAP DialogPlayerSheet;
 
 namespace {
-const int PlayerSheetBitmap = 132;
 const char VersionText[] = "0.2b";
 const int SpawnMin = 0;
 const int SpawnMax = 100;
@@ -40,7 +40,7 @@ int32_t ReadSlider(HWND dialog, int slider) {
 void InitDialog(HWND dialog) {
     LoadStrings();
     LoadSettings();
-    DialogPlayerSheet = LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(PlayerSheetBitmap));
+    DialogPlayerSheet = LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(IDB_PLAYER_SHEET));
 
     SetCount(dialog, IDC_START_PLAYERS, Settings.StartPlayers);
     SetCount(dialog, IDC_SKIN_PLAYERS, Settings.SkinPlayers);
@@ -87,16 +87,17 @@ void SaveDialog(HWND dialog) {
 
 // Shows the defaults for this screen; Settings and the file stay as they are.
 void ShowDefaults(HWND dialog) {
-    SetCount(dialog, IDC_START_PLAYERS, Settings.BasePlayers);
-    SetCount(dialog, IDC_SKIN_PLAYERS, 2 * Settings.BasePlayers - 10);
-    SetCount(dialog, IDC_MAX_PLAYERS, 2 * Settings.BasePlayers);
-    SendMessageA(GetDlgItem(dialog, IDC_DO_RESTART), BM_SETCHECK, BST_CHECKED, 0);
-    SetSlider(dialog, IDC_PLAYER_SPAWN, DefaultPlayerSpawn);
-    SetSlider(dialog, IDC_BOMB_SPAWN, DefaultBombSpawn);
-    SetSlider(dialog, IDC_WALL_SPAWN, DefaultWallSpawn);
+    const SettingsRecord defaults = DefaultSettings(Settings.BasePlayers);
+    SetCount(dialog, IDC_START_PLAYERS, defaults.StartPlayers);
+    SetCount(dialog, IDC_SKIN_PLAYERS, defaults.SkinPlayers);
+    SetCount(dialog, IDC_MAX_PLAYERS, defaults.MaxPlayers);
+    SendMessageA(GetDlgItem(dialog, IDC_DO_RESTART), BM_SETCHECK, defaults.DoRestart, 0);
+    SetSlider(dialog, IDC_PLAYER_SPAWN, defaults.PlayerSpawn);
+    SetSlider(dialog, IDC_BOMB_SPAWN, defaults.BombSpawn);
+    SetSlider(dialog, IDC_WALL_SPAWN, defaults.WallSpawn);
     HWND skinList = GetDlgItem(dialog, IDC_SKIN_LIST);
     for (int skin = 0; skin < SkinTotal; ++skin)
-        SetSkinBox(skinList, skin, (DefaultSkinSelect >> skin) & 1u);
+        SetSkinBox(skinList, skin, (defaults.SkinSelect >> skin) & 1u);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 // modes and the message loop.
 #include "shell/win32/host_library.h"
 
+#include "resources/win32/resource_ids.h"
 #include "shell/portable/command_line.h"
 
 HINSTANCE hMainInstance = nullptr;

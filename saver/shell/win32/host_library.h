@@ -7,7 +7,8 @@
 extern HINSTANCE hMainInstance;  // set first at start-up
 extern BOOL fChildPreview;       // nonzero in preview mode, valid from WM_CREATE on
 
-// Supplied by the saver.
+// Supplied by the saver: ScreenSaverProc by saver_window.cpp, the dialog's
+// two by config_dialog.cpp.
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI RegisterDialogClasses(HANDLE instance);
@@ -21,7 +22,3 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
 // `parent`, filling its client area (also used to host a preview in-process).
 int RunScreenSaver(const char* commandLine);
 HWND CreatePreviewWindow(HWND parent);
-
-// Resource ids the library relies on.
-constexpr int DLG_SCRNSAVECONFIGURE = 2003;
-constexpr int IDS_DESCRIPTION = 1;

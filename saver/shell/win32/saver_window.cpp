@@ -1,6 +1,8 @@
 // The saver window's procedure: creation, the 20-millisecond tick, painting,
 // the keys and destruction. Everything else goes to the library's default.
-#include <windows.h>
+// ScreenSaverProc is the library's callback, so host_library.h declares it.
+#include "shell/win32/host_library.h"
+
 #include <shellapi.h>
 
 #include "render/win32/drawing_assets.h"
@@ -8,11 +10,11 @@
 #include "render/portable/info_panel.h"
 #include "render/win32/preview.h"
 #include "shell/portable/addresses.h"
-#include "shell/win32/host_library.h"
 #include "shell/win32/settings_file.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 namespace {

@@ -4,8 +4,9 @@
 
 #include <cstdio>
 
-#include "shell/win32/config_dialog.h"
+#include "render/win32/gdi_holders.h"
 #include "shell/portable/settings.h"
+#include "shell/win32/config_dialog.h"
 
 namespace {
 const int IconSize = 23;
@@ -19,25 +20,22 @@ const UINT CheckedBox = 2;
 // magenta key shows as white in the list.
 HIMAGELIST MakeSkinIcons() {
     HIMAGELIST images = ImageList_Create(IconSize, IconSize, ILC_COLOR32, SkinTotal, 0);
-    HDC screen = GetDC(nullptr);
-    HDC source = CreateCompatibleDC(screen);
-    HDC target = CreateCompatibleDC(screen);
-    HGDIOBJ sourcePrevious = SelectObject(source, DialogPlayerSheet);
+    WindowDC screen(nullptr);
+    MemoryDC source(screen.get());
+    MemoryDC target(screen.get());
+    Selection sheet(source.get(), DialogPlayerSheet);
     RECT square = {0, 0, IconSize, IconSize};
     for (int skin = 0; skin < SkinTotal; ++skin) {
-        HBITMAP icon = CreateCompatibleBitmap(screen, IconSize, IconSize);
-        HGDIOBJ targetPrevious = SelectObject(target, icon);
-        FillRect(target, &square, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        TransparentBlt(target, 0, 0, IconSize, IconSize, source, 0, skin * SheetRowHeight, IconSize,
-                       IconSize, SheetKeyColour);
-        SelectObject(target, targetPrevious);
-        ImageList_Add(images, icon, nullptr);
-        DeleteObject(icon);  // the image list keeps its own copy
+        GdiObject<HBITMAP> icon(CreateCompatibleBitmap(screen.get(), IconSize, IconSize));
+        {
+            Selection drawn(target.get(), icon.get());
+            FillRect(target.get(), &square, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            TransparentBlt(target.get(), 0, 0, IconSize, IconSize, source.get(), 0,
+                           skin * SheetRowHeight, IconSize, IconSize, SheetKeyColour);
+        }
+        // The image list keeps its own copy; ours goes at the end of the step.
+        ImageList_Add(images, icon.get(), nullptr);
     }
-    if (sourcePrevious) SelectObject(source, sourcePrevious);
-    DeleteDC(source);
-    DeleteDC(target);
-    ReleaseDC(nullptr, screen);
     return images;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sim/clock.h"
 #include "sim/encounter.h"
 #include "sim/geometry.h"
+#include "sim/tick.h"
 
 namespace reference {
 

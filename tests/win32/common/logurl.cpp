@@ -1,9 +1,11 @@
 // Stand-in web browser of the test prefix: appends the address it was asked to
-// open to C:\zorbek-test\urls.log, one line per address.
+// open to the address log (address_log.h), one line per address.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "address_log.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     // The shell passes the address quoted; strip one pair of quotes.
@@ -19,8 +21,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     std::memcpy(address, text, length);
     address[length] = '\0';
 
-    CreateDirectoryA("C:\\zorbek-test", nullptr);
-    FILE* log = std::fopen("C:\\zorbek-test\\urls.log", "ab");
+    CreateDirectoryA(AddressLogFolder, nullptr);
+    FILE* log = std::fopen(AddressLogPath, "ab");
     if (!log) return 1;
     std::fprintf(log, "%s\n", address);
     std::fclose(log);

@@ -37,36 +37,27 @@ start)
   ;;
 esac
 
-# A display number that no X server uses.
-display=""
-for n in $(seq 90 189); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "session.sh: no free X display" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=wine_session.sh
+. "$(dirname "$0")/wine_session.sh"
 
-Xvfb ":$display" -screen 0 "${ZORBEK_TEST_SCREEN:-1024x768x24}" -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-echo $! >"$dir/xvfb.pid"
+display=$(free_display 90 189) || { echo "session.sh: no free X display" >&2; exit 1; }
+start_virtual_display "$display" "${ZORBEK_TEST_SCREEN:-1024x768x24}" "$dir/xvfb.log"
+echo "$virtual_display_pid" >"$dir/xvfb.pid"
 
+wine_settings
 cat >"$dir/env" <<ENV
 export WINEPREFIX='$dir/prefix'
 export DISPLAY=':$display'
-export WINEDEBUG='-all'
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
-export WINEARCH='win64'
+export WINEDEBUG='$WINEDEBUG'
+export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
+export WINEARCH='$WINEARCH'
 ENV
 # shellcheck disable=SC1091
 . "$dir/env"
-
-for _ in $(seq 1 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-
-wineboot -i >"$dir/wineboot.log" 2>&1
-wineserver -w
+make_prefix "$dir/wineboot.log"
 
 # Addresses opened through the shell go to our logger, which appends each one
-# to C:\zorbek-test\urls.log, so tests see exactly what was opened.
+# to the address log (address_log.h), so tests see exactly what was opened.
 mkdir -p "$WINEPREFIX/drive_c/zorbek-test"
 logurl=$(winepath -w "$build/tests/win32/common/logurl.exe")
 for scheme in http https; do

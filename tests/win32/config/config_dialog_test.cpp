@@ -6,16 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../common/pixels.h"
+#include "pixels.h"
+#include "render/win32/gdi_holders.h"
+#include "wine_driver.h"
 
 namespace {
 
@@ -35,32 +34,10 @@ const char* const Keys[8] = {"StartPlayers", "SkinPlayers", "MaxPlayers", "DoRes
 // What the file holds after OK on a fresh 1024 x 768 screen.
 const std::vector<std::string> ScreenDefaults = {"147", "284", "294", "1", "73", "50", "25", "50"};
 
-// Generous bound on waiting for the other process; never part of an assertion's meaning.
-const DWORD PatienceMs = 20000;
+std::string SettingsPath() { return WindowsDirectoryFile("zorbek.ini"); }
 
-std::string WindowsPath(const std::string& unixPath) {
-    std::string path = "Z:" + unixPath;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
-std::string SettingsPath() {
-    char directory[MAX_PATH];
-    GetWindowsDirectoryA(directory, sizeof directory);
-    return std::string(directory) + "\\zorbek.ini";
-}
-
-const char UrlLog[] = "C:\\zorbek-test\\urls.log";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+// The file's bytes, empty when there is no file.
+std::string ReadFile(const std::string& path) { return ReadBytes(path).value_or(""); }
 
 // Written as plain text rather than through the profile functions, whose
 // in-process cache would outlive the deletions between cases.
@@ -81,101 +58,25 @@ std::vector<std::string> StoredSettings() {
     return values;
 }
 
-void PumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-// Keeps this thread's windows answering (the dialog may be owned by one of
-// them and sends it messages) while waiting for the other process.
-bool WaitUntil(const std::function<bool()>& ready, DWORD patience = PatienceMs) {
-    DWORD start = GetTickCount();
-    while (!ready()) {
-        if (GetTickCount() - start > patience) return false;
-        PumpMessages();
-        Sleep(20);
-    }
-    return true;
-}
-
-void Settle(DWORD ms) {
-    DWORD start = GetTickCount();
-    WaitUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
-}
-
-struct FindRequest {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
-    FindRequest* request = reinterpret_cast<FindRequest*>(data);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    char className[32] = "", caption[64] = "";
-    GetClassNameA(window, className, sizeof className);
-    GetWindowTextA(window, caption, sizeof caption);
-    if (processId == request->processId && IsWindowVisible(window) &&
-        std::string(className) == "#32770" && std::string(caption) == "ZorbekScreensaver") {
-        request->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// One run of zorbek.scr with its dialog.
+// One run of zorbek.scr with its dialog, ended by force if it outlives the case.
 struct SaverRun {
-    PROCESS_INFORMATION process = {};
+    ChildProcess process;
     HWND dialog = nullptr;
 
     HWND Item(int id) const { return GetDlgItem(dialog, id); }
-
-    bool Running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
-
-    bool WaitForExit() {
-        return WaitUntil([&] { return !Running(); });
-    }
-
-    ~SaverRun() {
-        if (process.hProcess) {
-            if (Running()) {
-                TerminateProcess(process.hProcess, 1);
-                WaitForSingleObject(process.hProcess, PatienceMs);
-            }
-            CloseHandle(process.hProcess);
-            CloseHandle(process.hThread);
-        }
-    }
+    bool Running() const { return process.Running(); }
+    bool WaitForExit() { return process.WaitForExit(); }
 };
 
 // Starts the saver with the given switches and waits for its dialog.
 void StartSaver(SaverRun& run, const std::string& switches) {
-    std::string path = WindowsPath(ZORBEK_SCR_PATH);
-    std::string commandLine = "\"" + path + "\"" + (switches.empty() ? "" : " " + switches);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    ASSERT_TRUE(CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &run.process))
-        << commandLine;
-    FindRequest request = {run.process.dwProcessId, nullptr};
-    ASSERT_TRUE(WaitUntil([&] {
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&request));
-        return request.found != nullptr;
-    })) << "no dialog from "
-        << commandLine;
-    run.dialog = request.found;
+    ASSERT_TRUE(StartProcess(WindowsPath(ZORBEK_SCR_PATH), switches, &run.process))
+        << "switches \"" << switches << "\"";
+    run.dialog = WaitForProcessWindow(run.process, "#32770", "ZorbekScreensaver");
+    ASSERT_TRUE(run.dialog) << "no dialog from switches \"" << switches << "\"";
 }
 
 void OpenDialog(SaverRun& run) { StartSaver(run, "/c"); }
-
-std::string Text(HWND window) {
-    char text[256] = "";
-    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
 
 void SetText(HWND window, const std::string& text) {
     SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -188,7 +89,7 @@ struct RemoteBlock {
     HANDLE process;
     char* address;
     explicit RemoteBlock(const SaverRun& run, size_t size)
-        : process(run.process.hProcess),
+        : process(run.process.info.hProcess),
           address(static_cast<char*>(
               VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))) {}
     ~RemoteBlock() { VirtualFreeEx(process, address, 0, MEM_RELEASE); }
@@ -284,8 +185,8 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 
 Shown ReadDialog(const SaverRun& run) {
     return {
-        Text(run.Item(StartField)),        Text(run.Item(SkinField)),
-        Text(run.Item(MaxField)),          SendMessageA(run.Item(RestartBox), BM_GETCHECK, 0, 0),
+        ControlText(run.Item(StartField)), ControlText(run.Item(SkinField)),
+        ControlText(run.Item(MaxField)),   SendMessageA(run.Item(RestartBox), BM_GETCHECK, 0, 0),
         SliderPosition(run, PlayerSlider), SliderPosition(run, BombSlider),
         SliderPosition(run, WallSlider),   TickedSkins(run)};
 }
@@ -301,7 +202,7 @@ class ConfigDialog : public testing::Test {
   protected:
     void SetUp() override {
         DeleteFileA(SettingsPath().c_str());
-        DeleteFileA(UrlLog);
+        ClearAddressLog();
     }
 };
 
@@ -332,8 +233,8 @@ TEST_F(ConfigDialog, ShowsTheTemplate) {
         EXPECT_EQ(SendMessageA(run.Item(slider), TBM_GETRANGEMAX, 0, 0), 100);
     }
 
-    EXPECT_EQ(Text(run.Item(GameSiteLink)), ZORBEK_GAME_SITE_ADDRESS);
-    EXPECT_EQ(Text(run.Item(VersionLabel)), "0.2b");
+    EXPECT_EQ(ControlText(run.Item(GameSiteLink)), ZORBEK_GAME_SITE_ADDRESS);
+    EXPECT_EQ(ControlText(run.Item(VersionLabel)), "0.2b");
     EXPECT_FALSE(IsWindowEnabled(run.Item(VersionLabel)));
 
     // The first tab stop, the skin list, has the focus, and Tab walks the
@@ -347,7 +248,7 @@ TEST_F(ConfigDialog, ShowsTheTemplate) {
         EXPECT_TRUE(WaitUntil([&] {
             GUITHREADINFO thread = {};
             thread.cbSize = sizeof thread;
-            GetGUIThreadInfo(run.process.dwThreadId, &thread);
+            GetGUIThreadInfo(run.process.info.dwThreadId, &thread);
             focus = thread.hwndFocus;
             return focus == run.Item(id);
         }));
@@ -400,7 +301,7 @@ TEST_F(ConfigDialog, ArrowsStepTheFieldsWithinTheirRange) {
             SetText(run.Item(field), c.before);
             SendMessageA(run.Item(field), WM_KEYDOWN, c.key, 0);
             SendMessageA(run.Item(field), WM_KEYUP, c.key, 0);
-            EXPECT_EQ(Text(run.Item(field)), c.after);
+            EXPECT_EQ(ControlText(run.Item(field)), c.after);
         }
     }
 }
@@ -561,15 +462,17 @@ Pixels LoadPlayerSheet() {
     Pixels sheet = {};
     HMODULE saver =
         LoadLibraryExA(WindowsPath(ZORBEK_SCR_PATH).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageA(saver, MAKEINTRESOURCEA(132), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    BITMAP info = {};
-    if (bitmap && GetObjectA(bitmap, sizeof info, &info)) {
-        sheet.area = {0, 0, info.bmWidth, info.bmHeight};
-        std::vector<uint32_t> read = ReadBitmapPixels(bitmap, info.bmWidth, info.bmHeight);
-        sheet.colour.assign(read.begin(), read.end());
+    {
+        GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
+            LoadImageA(saver, MAKEINTRESOURCEA(132), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        BITMAP info = {};
+        if (bitmap.valid() && GetObjectA(bitmap.get(), sizeof info, &info)) {
+            sheet.area = {0, 0, info.bmWidth, info.bmHeight};
+            std::vector<uint32_t> read =
+                ReadBitmapPixels(bitmap.get(), info.bmWidth, info.bmHeight);
+            sheet.colour.assign(read.begin(), read.end());
+        }
     }
-    if (bitmap) DeleteObject(bitmap);
     if (saver) FreeLibrary(saver);
     return sheet;
 }
@@ -601,7 +504,7 @@ TEST_F(ConfigDialog, SkinIconsAreTheSpritesOnWhite) {
     SendMessageA(run.Item(SkinList), LVM_SETBKCOLOR, 0, teal);
     SendMessageA(run.Item(SkinList), LVM_SETTEXTBKCOLOR, 0, teal);
     InvalidateRect(run.Item(SkinList), nullptr, TRUE);
-    Settle(500);
+    Pause(0.5);
 
     for (int skin = 0; skin < 9; ++skin) {
         SCOPED_TRACE("skin " + std::to_string(skin));
@@ -667,12 +570,7 @@ void MovePointer(int x, int y) {
     mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
 }
 
-std::vector<std::string> OpenedAddresses() {
-    std::vector<std::string> lines;
-    std::istringstream log(ReadFile(UrlLog));
-    for (std::string line; std::getline(log, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> OpenedAddresses() { return ReadAddressLog(); }
 
 // The pointer's shape as the X server shows it (see x_cursor.c).
 std::string PointerShape() {
@@ -750,11 +648,11 @@ TEST_F(ConfigDialog, LinkHoversOpensAndKeepsTheDialog) {
         HandWindow hand;
         ASSERT_TRUE(hand.window);
         MovePointer(hand.centre.x, hand.centre.y);
-        Settle(300);
+        Pause(0.3);
         handShape = PointerShape();
     }
     MovePointer(exits[0].x, exits[0].y);
-    Settle(300);
+    Pause(0.3);
     ASSERT_NE(PointerShape(), handShape);
 
     LinkColours idle = ColoursOf(link);
@@ -781,13 +679,13 @@ TEST_F(ConfigDialog, LinkHoversOpensAndKeepsTheDialog) {
     }
 
     // A click opens exactly the shown address, once, and the dialog stays.
-    std::string address = Text(link);
+    std::string address = ControlText(link);
     MovePointer(onText.x, onText.y);
     EXPECT_TRUE(WaitUntil([&] { return ColoursOf(link).red > 0; }));
     mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
     mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
     EXPECT_TRUE(WaitUntil([] { return !OpenedAddresses().empty(); }));
-    Settle(1000);
+    Pause(1);
     EXPECT_EQ(OpenedAddresses(), std::vector<std::string>{address});
     EXPECT_TRUE(run.Running());
     EXPECT_TRUE(IsWindowVisible(run.dialog));

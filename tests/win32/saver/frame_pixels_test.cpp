@@ -11,6 +11,8 @@
 
 #include "render/win32/drawing_assets.h"
 #include "render/win32/frame_renderer.h"
+#include "render/win32/gdi_holders.h"
+#include "render/win32/pixel_surface.h"
 #include "reference_frame.h"
 #include "render/portable/info_panel.h"
 #include "shell/win32/host_library.h"
@@ -18,41 +20,38 @@
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 namespace {
 
 // What a frame put on its device: the pixels of a memory bitmap compatible
 // with the screen, as a window's device context would hold them.
-struct Target {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ replaced = nullptr;
-    int width = 0, height = 0;
+HBITMAP CreateScreenBitmap(int width, int height) {
+    WindowDC screen(nullptr);
+    return CreateCompatibleBitmap(screen.get(), width, height);
+}
 
-    Target(int w, int h) : width(w), height(h) {
-        HDC screen = GetDC(nullptr);
-        dc = CreateCompatibleDC(screen);
-        bitmap = CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen);
-        replaced = SelectObject(dc, bitmap);
+struct Target {
+    int width, height;
+    MemoryDC memory;
+    GdiObject<HBITMAP> bitmap;
+    Selection selection;
+    HDC dc;
+
+    Target(int w, int h)
+        : width(w),
+          height(h),
+          memory(nullptr),
+          bitmap(CreateScreenBitmap(w, h)),
+          selection(memory.get(), bitmap.get()),
+          dc(memory.get()) {
         PatBlt(dc, 0, 0, w, h, WHITENESS);  // a frame must cover all of it
-    }
-    ~Target() {
-        SelectObject(dc, replaced);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
     }
     std::vector<uint32_t> Pixels() const {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-        BITMAPINFO format{};
-        format.bmiHeader.biSize = sizeof format.bmiHeader;
-        format.bmiHeader.biWidth = width;
-        format.bmiHeader.biHeight = -height;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
-        GetDIBits(dc, bitmap, 0, height, pixels.data(), &format, DIB_RGB_COLORS);
+        BITMAPINFO format = PixelGridFormat(width, height);
+        GetDIBits(dc, bitmap.get(), 0, height, pixels.data(), &format, DIB_RGB_COLORS);
         for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;  // the screen shows no more
         return pixels;
     }
@@ -227,7 +226,7 @@ class FramePixels : public FrameTest, public ::testing::WithParamInterface<Frame
 
 TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
     const FrameCase& c = GetParam();
-    ASSERT_NE(DrawingAssets.PlayerPixels.pixels, nullptr);
+    ASSERT_NE(DrawingAssets.SheetPixels.player.pixels, nullptr);
     SimulateCrowdedArena(c.width, c.height, c.skinSelect);
     if (HasFatalFailure()) return;
     HWND window = CreateFrameWindow(c.width, c.height);

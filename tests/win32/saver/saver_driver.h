@@ -1,5 +1,5 @@
 // Drives the real zorbek.scr under Wine: starts it, finds its window, reads
-// the screen, sends input, and prepares the settings file and the address log.
+// the screen, and prepares the settings file; the rest comes from wine_driver.h.
 #pragma once
 #include <windows.h>
 
@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "wine_driver.h"
 
 // A copy of the screen (or of one rectangle of it), 0x00RRGGBB per pixel.
 struct Screenshot {
@@ -33,16 +35,12 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 2);
 // zorbek.scr as Wine shows the build tree: under Z:.
 std::string SaverWindowsPath();
 
-// One run of the saver process.
-struct SaverProcess {
-    PROCESS_INFORMATION info{};
+// One run of the saver process; a saver that still runs when it goes out of
+// scope is closed through its window, or ended by force.
+struct SaverProcess : ChildProcess {
     HWND window = nullptr;
 
-    ~SaverProcess();
-    bool Running() const;
-    // Waits for the process to end; false if it still runs after `seconds`.
-    bool WaitForExit(double seconds);
-    DWORD ExitCode() const;
+    ~SaverProcess() { Stop(window); }
 };
 
 // Starts zorbek.scr with `arguments` (e.g. "/s"). Returns false if it could
@@ -53,19 +51,6 @@ HWND WaitForSaverWindow(SaverProcess* saver, double seconds);
 // Waits until the full-screen saver has painted its first frames.
 void WaitForFirstFrames(const SaverProcess& saver);
 
-// Runs the calling thread's messages for `seconds`.
-void PumpMessages(double seconds);
-void Pause(double seconds);
-
 // zorbek.ini in the Windows directory: written key by key, removed after a test.
 void WriteSettingsFile(const std::vector<std::pair<std::string, std::string>>& values);
 void RemoveSettingsFile();
-
-// C:\zorbek-test\urls.log, where the test prefix's stand-in browser records
-// every address it is asked to open.
-void ClearAddressLog();
-// Waits until the log has at least `count` lines (or `seconds` pass) and returns them.
-std::vector<std::string> ReadAddressLog(size_t count, double seconds);
-
-// Input as a user gives it.
-void PressKey(WORD virtualKey);

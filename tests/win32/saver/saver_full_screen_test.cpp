@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "render/win32/gdi_holders.h"
 #include "resources/win32/resource_ids.h"
 #include "saver_driver.h"
 #include "shell/portable/addresses.h"
@@ -136,28 +137,24 @@ int InkOverhang(const char* text, int weight) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    HFONT font =
-        CreateFontA(14, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
-    HGDIOBJ oldFont = SelectObject(memory, font);
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, RGB(255, 255, 255));
-    SetTextAlign(memory, TA_RIGHT | TA_BOTTOM);
-    TextOutA(memory, 300, 30, text, lstrlenA(text));
+    MemoryDC memory(nullptr);
+    GdiObject<HBITMAP> bitmap(
+        CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    GdiObject<HFONT> font(CreateFontA(14, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, nullptr));
+    Selection drawnOn(memory.get(), bitmap.get());
+    Selection inFont(memory.get(), font.get());
+    SetBkMode(memory.get(), TRANSPARENT);
+    SetTextColor(memory.get(), RGB(255, 255, 255));
+    SetTextAlign(memory.get(), TA_RIGHT | TA_BOTTOM);
+    TextOutA(memory.get(), 300, 30, text, lstrlenA(text));
     GdiFlush();
     int rightmost = -1;
     const uint32_t* pixels = static_cast<const uint32_t*>(bits);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 400; ++x)
             if (pixels[y * 400 + x] & 0xFFFFFF) rightmost = std::max(rightmost, x);
-    SelectObject(memory, oldFont);
-    SelectObject(memory, oldBitmap);
-    DeleteObject(font);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
     return rightmost - 299;
 }
 
@@ -350,7 +347,7 @@ TEST_P(EndingKeys, OpenTheirAddressAndEndTheSaver) {
     Start(CalmArena);
     PressKey(ending.key);
     EXPECT_TRUE(saver.WaitForExit(20)) << "the saver goes on";
-    std::vector<std::string> opened = ReadAddressLog(1, ending.address ? 20 : 3);
+    std::vector<std::string> opened = WaitForAddressLog(1, ending.address ? 20 : 3);
     if (ending.address)
         EXPECT_EQ(opened, std::vector<std::string>{ending.address});
     else
@@ -417,7 +414,7 @@ TEST_F(FullScreenSaver, NStartsTheArenaAfreshAndGoesOn) {
     Pause(1.0);
     EXPECT_TRUE(saver.Running());
     EXPECT_TRUE(IsWindowVisible(saver.window));
-    EXPECT_TRUE(ReadAddressLog(1, 0).empty());
+    EXPECT_TRUE(ReadAddressLog().empty());
 }
 
 TEST_F(FullScreenSaver, MouseMovesOfFourPixelsAreIgnoredAndLongerOnesEnd) {

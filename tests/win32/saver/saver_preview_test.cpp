@@ -33,17 +33,19 @@ HWND CreateParent(int width, int height) {
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                   nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(parent, SW_SHOWNORMAL);
-    PumpMessages(0.2);
+    Pause(0.2);
     return parent;
 }
 
 HWND WaitForChild(HWND parent, const SaverProcess& saver) {
-    for (int i = 0; i < 600 && saver.Running(); ++i) {
-        HWND child = FindWindowExA(parent, nullptr, "WindowsScreenSaverClass", nullptr);
-        if (child) return child;
-        PumpMessages(0.05);
-    }
-    return nullptr;
+    HWND child = nullptr;
+    WaitUntil(
+        [&] {
+            child = FindWindowExA(parent, nullptr, "WindowsScreenSaverClass", nullptr);
+            return child || !saver.Running();
+        },
+        30);
+    return child;
 }
 
 TEST(PreviewProcess, FillsTheParentAndEndsWithIt) {
@@ -66,7 +68,7 @@ TEST(PreviewProcess, FillsTheParentAndEndsWithIt) {
     GetWindowTextA(child, title, sizeof title);
     EXPECT_STREQ(title, "Preview");
     // No timer runs in the preview, and no full-screen window appears.
-    PumpMessages(1.0);
+    Pause(1.0);
     EXPECT_TRUE(saver.Running());
     EXPECT_EQ(FindWindowA("WindowsScreenSaverClass", "Screen Saver"), nullptr);
 
@@ -90,7 +92,7 @@ TEST_P(HostedPreview, ShowsThePictureCentredOnBlackAndNeverChanges) {
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(fChildPreview);
     UpdateWindow(preview);
-    PumpMessages(0.5);
+    Pause(0.5);
     EXPECT_EQ(DrawingAssets.previewWidth, 150);
     EXPECT_EQ(DrawingAssets.previewHeight, 110);
 
@@ -113,11 +115,11 @@ TEST_P(HostedPreview, ShowsThePictureCentredOnBlackAndNeverChanges) {
         }
     EXPECT_EQ(wrong, 0);
 
-    PumpMessages(1.0);
+    Pause(1.0);
     EXPECT_TRUE(shoot().pixels == first.pixels) << "the preview changed over time";
 
     DestroyWindow(parent);
-    PumpMessages(0.1);  // takes the library's quit message off our queue
+    Pause(0.1);  // takes the library's quit message off our queue
     EXPECT_EQ(DrawingAssets.PreviewPicture, nullptr) << "assets outlive the window";
 }
 

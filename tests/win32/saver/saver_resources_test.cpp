@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "render/win32/gdi_holders.h"
 #include "resources/win32/resource_ids.h"
 #include "saver_driver.h"
 
@@ -27,13 +28,12 @@ TEST_F(SaverResources, BitmapsHaveTheirSheetSizes) {
                         Sheet{IDB_ICON_STRIP, 32, 16}, Sheet{IDB_WALL_SHEET, 144, 16},
                         Sheet{IDB_FLAME_SHEET, 448, 16}, Sheet{IDB_PREVIEW_PICTURE, 150, 110}}) {
         SCOPED_TRACE(sheet.id);
-        HBITMAP bitmap = LoadBitmapA(module, MAKEINTRESOURCEA(sheet.id));
-        ASSERT_NE(bitmap, nullptr);
+        GdiObject<HBITMAP> bitmap(LoadBitmapA(module, MAKEINTRESOURCEA(sheet.id)));
+        ASSERT_TRUE(bitmap.valid());
         BITMAP description{};
-        GetObjectA(bitmap, sizeof description, &description);
+        GetObjectA(bitmap.get(), sizeof description, &description);
         EXPECT_EQ(description.bmWidth, sheet.width);
         EXPECT_EQ(description.bmHeight, sheet.height);
-        DeleteObject(bitmap);
     }
 }
 

@@ -1,0 +1,132 @@
+#include "render/portable/panel_layout.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "render/portable/keyed_sheet.h"
+#include "shell/portable/addresses.h"
+#include "shell/portable/settings.h"
+#include "sim/world.h"
+
+namespace {
+
+// A skin's block: its icon, then its two counts a little to the right.
+constexpr int32_t FirstCountX = 32;
+constexpr int32_t IconToCount = 26;
+constexpr int32_t BlockPitch = 64;
+constexpr int32_t EmblemStep = 4;    // between the overlapping icons of the emblem
+constexpr int32_t TotalsWidth = 48;  // from the totals to the panel's right edge
+
+// Each status line ends this far left of the panel's right edge.
+constexpr int32_t StatusLineInset = 4;
+// The five lines' bottoms, from the panel's bottom edge up.
+constexpr int32_t LastBaselineAbove = 2;
+constexpr int32_t StatusLinePitch = 12;
+constexpr int32_t StatusLineCount = 5;
+
+constexpr int TextCapacity = 64;  // the longest number or time text and more
+
+int32_t BaselineOf(int32_t height, int32_t line) {
+    return height - LastBaselineAbove - StatusLinePitch * (StatusLineCount - 1 - line);
+}
+
+void DrawSkinIcon(const PixelGrid& panel, const PixelGrid& playerSheet, int32_t x, int32_t skin) {
+    if (!playerSheet.pixels || playerSheet.width < PanelIconSize ||
+        playerSheet.height < (skin + 1) * PanelIconPitch)
+        return;
+    const SpriteCopy icon{playerSheet.pixels + skin * PanelIconPitch * playerSheet.width,
+                          playerSheet.width, x, PanelIconTop, PanelIconSize};
+    CopyKeyedSprite(icon, PixelRect{0, 0, panel.width, panel.height}, panel);
+}
+
+void WriteCount(const PanelTextOutput& text, int32_t x, int32_t y, int32_t value, PanelFont font) {
+    char digits[TextCapacity];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
+}
+
+}  // namespace
+
+PanelSkinBlock PanelBlockOf(int32_t skinCount, int32_t k) {
+    const int32_t countX = FirstCountX + k * BlockPitch;
+    // The emblem starts where the next skin's icon would.
+    const int32_t emblemX = FirstCountX - IconToCount + skinCount * BlockPitch + EmblemStep * k;
+    return PanelSkinBlock{countX - IconToCount, countX, emblemX};
+}
+
+int32_t PanelTotalsX(int32_t skinCount) {
+    return FirstCountX + skinCount * (BlockPitch + EmblemStep);
+}
+
+int32_t PanelWidth(int32_t skinCount) { return PanelTotalsX(skinCount) + TotalsWidth; }
+
+void DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* label,
+                    const char* highlight, const char* rest, uint32_t textColour,
+                    uint32_t highlightColour, int32_t rightEdge, PanelFont textFont,
+                    PanelFont highlightFont) {
+    int32_t used = StatusLineInset;
+    if (rest) {
+        const int32_t width = text.measure(text.context, rest, textFont);
+        text.draw(text.context, rest, rightEdge - StatusLineInset, baselineY,
+                  TextAnchor::BottomRight, textFont, textColour);
+        used = width + StatusLineInset;
+    }
+    if (highlight) {
+        const int32_t width = text.measure(text.context, highlight, highlightFont);
+        text.draw(text.context, highlight, rightEdge - used, baselineY, TextAnchor::BottomRight,
+                  highlightFont, highlightColour);
+        used += width;
+    }
+    text.draw(text.context, label, rightEdge - used, baselineY, TextAnchor::BottomRight, textFont,
+              textColour);
+}
+
+void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now) {
+    const PanelFont textFont = PanelFont::Small;
+    const PanelFont highlightFont = PanelFont::SmallBold;
+    DrawStatusLine(text, BaselineOf(height, 0), "Press", " SPACE ", "to play zorbek online!",
+                   StatusGreen, StatusYellow, width, textFont, highlightFont);
+    DrawStatusLine(text, BaselineOf(height, 1), "Press", " D ", "to donate this project!",
+                   StatusGreen, StatusYellow, width, textFont, highlightFont);
+
+    char timer[TextCapacity];
+    const int32_t elapsed = now - World.StartTime;
+    std::snprintf(timer, sizeof timer, "%d:%02d", elapsed / 60, elapsed % 60);
+    DrawStatusLine(text, BaselineOf(height, 2), "Timer ", timer, nullptr, PanelWhite, PanelWhite,
+                   width, textFont, highlightFont);
+    DrawStatusLine(text, BaselineOf(height, 3), "Zorbek online ", GameSiteAddress, nullptr,
+                   StatusOrange, PanelWhite, width, textFont, highlightFont);
+
+    // Read as unsigned: the 32-bit seconds stay valid past 2038.
+    char clock[TextCapacity] = "";
+    const std::time_t seconds = static_cast<std::time_t>(static_cast<uint32_t>(now));
+    if (const std::tm* local = std::localtime(&seconds))
+        std::snprintf(clock, sizeof clock, "%d:%02d:%02d", local->tm_hour, local->tm_min,
+                      local->tm_sec);
+    DrawStatusLine(text, BaselineOf(height, 4), "Now ", clock, nullptr, PanelWhite, PanelWhite,
+                   width, textFont, highlightFont);
+}
+
+void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
+                      const PanelTextOutput& text, int32_t now) {
+    if (!panel.pixels) return;
+    DrawOutlinedRect(panel, PixelRect{0, 0, panel.width, panel.height}, PanelWhite, PanelFill);
+    // Icon, counts, emblem icon, block by block: a wide count reaches under
+    // the next icon, which covers it.
+    const int32_t skinCount = Settings.SkinCount;
+    int32_t k = 0;
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+        if (!(Settings.SkinSelect & (1u << skin))) continue;
+        const PanelSkinBlock block = PanelBlockOf(skinCount, k);
+        DrawSkinIcon(panel, playerSheet, block.iconX, skin);
+        WriteCount(text, block.countX, PanelAliveTop, World.AliveBySkin[skin],
+                   PanelFont::LargeBold);
+        WriteCount(text, block.countX, PanelDeathsTop, World.DeathsBySkin[skin], PanelFont::Small);
+        DrawSkinIcon(panel, playerSheet, block.emblemX, skin);
+        ++k;
+    }
+    const int32_t totalsX = PanelTotalsX(skinCount);
+    WriteCount(text, totalsX, PanelAliveTop, World.TotalAlive, PanelFont::LargeBold);
+    WriteCount(text, totalsX, PanelDeathsTop, World.TotalDeaths, PanelFont::Small);
+    DrawStatusLines(text, panel.width, panel.height, now);
+}

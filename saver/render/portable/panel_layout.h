@@ -1,0 +1,59 @@
+// The info panel's picture: its size and starting place, the per-skin blocks
+// of icons and counts, the totals and the five status lines, each number in
+// one place. The picture is drawn at the origin of a grid of the panel's own
+// size and blended onto the frame by the frame composer.
+#pragma once
+#include <cstdint>
+
+#include "render/portable/panel_text.h"
+#include "render/portable/pixel_grid.h"
+
+constexpr int32_t PanelHeight = 96;
+constexpr int32_t PanelStartMargin = 20;  // from the arena's right and bottom edges
+constexpr uint32_t PanelAlpha = 160;      // constant alpha of the blend onto the arena
+
+constexpr uint32_t PanelWhite = PixelColour(255, 255, 255);  // outline, numbers
+constexpr uint32_t PanelFill = PixelColour(64, 64, 64);      // the platform's dark grey
+constexpr uint32_t StatusGreen = PixelColour(0, 255, 0);
+constexpr uint32_t StatusYellow = PixelColour(255, 255, 0);
+constexpr uint32_t StatusOrange = PixelColour(255, 128, 0);
+
+// A skin's icon is the top-left square of its row of the player sheet, where
+// cells are one pixel larger than the figure.
+constexpr int32_t PanelIconSize = 23;
+constexpr int32_t PanelIconPitch = PanelIconSize + 1;
+constexpr int32_t PanelIconTop = 8;
+constexpr int32_t PanelAliveTop = 6;    // the living count, large bold
+constexpr int32_t PanelDeathsTop = 20;  // the death count, small
+
+// Where the k-th enabled skin (0 first) of `skinCount` puts its icon and its
+// two counts, and its copy of the icon in the emblem of the totals block. The
+// emblem's icons overlap, each a few pixels right of the one before.
+struct PanelSkinBlock {
+    int32_t iconX, countX, emblemX;
+};
+PanelSkinBlock PanelBlockOf(int32_t skinCount, int32_t k);
+
+// The x of the two totals, right of the emblem.
+int32_t PanelTotalsX(int32_t skinCount);
+
+int32_t PanelWidth(int32_t skinCount);
+
+// One status line: label, highlight and rest side by side, laid out from the
+// right so that the line ends a few pixels left of `rightEdge`, all on the
+// bottom line `baselineY`. `highlight` and `rest` may be null.
+void DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* label,
+                    const char* highlight, const char* rest, uint32_t textColour,
+                    uint32_t highlightColour, int32_t rightEdge, PanelFont textFont,
+                    PanelFont highlightFont);
+
+// The five status lines of a panel `width` x `height`: the two key hints, the
+// run timer, the game site's address and the clock, both of the one reading
+// `now` of the wall clock in seconds.
+void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now);
+
+// The whole picture onto `panel`, a grid of the panel's size: the outlined
+// rectangle, the skins' blocks and the totals of the World's counts, icons from
+// the run-marked `playerSheet`, and the status lines at `now`.
+void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
+                      const PanelTextOutput& text, int32_t now);

@@ -1,0 +1,48 @@
+// The pixels every picture of the saver is composed in: 32 bits per pixel as
+// 0x00RRGGBB, rows from the top, `width` pixels to a row with no padding. A
+// 32-bit top-down device-independent bitmap holds exactly this, so the
+// platform can draw its text into the same memory and show it as it stands.
+#pragma once
+#include <cstdint>
+
+struct PixelGrid {
+    uint32_t* pixels;  // null when missing
+    int32_t width, height;
+};
+
+// A rectangle of a grid, right and bottom excluded.
+struct PixelRect {
+    int32_t left, top, right, bottom;
+};
+
+constexpr uint32_t ColourBits = 0xFFFFFF;  // a pixel's top byte is not shown
+
+constexpr uint32_t PixelColour(uint32_t red, uint32_t green, uint32_t blue) {
+    return red << 16 | green << 8 | blue;
+}
+
+inline bool IsEmpty(const PixelRect& rect) {
+    return rect.left >= rect.right || rect.top >= rect.bottom;
+}
+
+// The part of the width x height rectangle at (left, top) that lies on
+// `grid`; empty when none does. Computed wide, so any position is safe.
+PixelRect ClipToGrid(const PixelGrid& grid, int32_t left, int32_t top, int32_t width,
+                     int32_t height);
+
+// Back to black. `area` lies within the grid.
+void ClearPixels(const PixelGrid& target, const PixelRect& area);
+
+// A one-pixel `outline` along the four edges of `area`, filled with `fill`
+// inside, as a rectangle drawn with a one-pixel pen and a solid brush. `area`
+// lies within the grid.
+void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t outline,
+                      uint32_t fill);
+
+// Mixes the whole of `source`, placed with its top-left at (left, top), into
+// `target` with the constant `alpha` (0 to 255) and no per-pixel alpha, each
+// channel as (alpha * source + (255 - alpha) * target + 127) / 255: the
+// platform's constant-alpha blend rounds to the nearest value. What lies off
+// the target is left out.
+void BlendConstantAlpha(const PixelGrid& target, int32_t left, int32_t top, const PixelGrid& source,
+                        uint32_t alpha);

@@ -1,0 +1,68 @@
+#include "render/win32/gdi_text.h"
+
+#include <cstring>
+
+#include "render/win32/drawing_assets.h"
+
+namespace {
+
+constexpr UINT NoAlignment = ~0u;  // no alignment GDI knows
+
+HFONT FontOf(PanelFont font) {
+    switch (font) {
+        case PanelFont::LargeBold:
+            return DrawingAssets.LargeBoldFont;
+        case PanelFont::Small:
+            return DrawingAssets.SmallFont;
+        case PanelFont::SmallBold:
+            return DrawingAssets.SmallBoldFont;
+    }
+    return nullptr;
+}
+
+void UseFont(GdiTextState& state, PanelFont font) {
+    HFONT wanted = FontOf(font);
+    if (wanted == state.font || !wanted) return;
+    SelectObject(state.dc, wanted);
+    state.font = wanted;
+}
+
+// Width of `text`. No prefix processing: an "&" in an address is drawn by
+// TextOutA as it stands and must be measured the same way.
+int32_t MeasureText(void* context, const char* text, PanelFont font) {
+    GdiTextState& state = *static_cast<GdiTextState*>(context);
+    UseFont(state, font);
+    RECT bounds{0, 0, 0, 0};
+    DrawTextExA(state.dc, const_cast<char*>(text), -1, &bounds,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
+    return bounds.right;
+}
+
+void WriteText(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
+               PanelFont font, uint32_t colour) {
+    GdiTextState& state = *static_cast<GdiTextState*>(context);
+    UseFont(state, font);
+    const COLORREF wantedColour = RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF);
+    if (wantedColour != state.colour) {
+        SetTextColor(state.dc, wantedColour);
+        state.colour = wantedColour;
+    }
+    const UINT alignment = anchor == TextAnchor::TopLeft ? TA_LEFT | TA_TOP : TA_RIGHT | TA_BOTTOM;
+    if (alignment != state.alignment) {
+        SetTextAlign(state.dc, alignment);
+        state.alignment = alignment;
+    }
+    TextOutA(state.dc, x, y, text, static_cast<int>(std::strlen(text)));
+    GdiFlush();  // the composer writes into the same pixels next
+}
+
+}  // namespace
+
+GdiTextState StartGdiText(HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    return GdiTextState{dc, nullptr, CLR_INVALID, NoAlignment};
+}
+
+PanelTextOutput GdiPanelText(GdiTextState* state) {
+    return PanelTextOutput{MeasureText, WriteText, state};
+}

@@ -1,0 +1,23 @@
+// The info panel's text written by GDI: the panel's fonts of the drawing
+// assets, on a memory DC whose bitmap is the panel's picture.
+#pragma once
+#include <windows.h>
+
+#include "render/portable/panel_text.h"
+
+// The DC and what is set in it now, so that a text changes only what differs
+// from the one before. The caller selects a font into the DC first, keeping
+// the DC's own to put back (a Selection), and may then hand the DC to
+// GdiPanelText: its texts select the panel's fonts in turn.
+struct GdiTextState {
+    HDC dc;
+    HFONT font;
+    COLORREF colour;
+    UINT alignment;
+};
+
+// Takes over `dc`: transparent text background, nothing known set.
+GdiTextState StartGdiText(HDC dc);
+
+// The text output through `state`, which outlives it.
+PanelTextOutput GdiPanelText(GdiTextState* state);

@@ -1,0 +1,195 @@
+#include "shell/portable/program_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/portable/settings.h"
+
+const char ProgramUsage[] =
+    "usage: zorbek [options]\n"
+    "  -window              draw in a window of its own (the default)\n"
+    "  -fullscreen          a window of its own covering the screen\n"
+    "  -root                draw in the window the screen-saver daemon names\n"
+    "  -window-id ID        draw in the existing window ID (decimal or 0x hex)\n"
+    "  -start-players N     players at the start, 1 to 10000\n"
+    "  -skin-players N      breeding stops at N living players of a skin, 1 to 10000\n"
+    "  -max-players N       breeding stops at N living players, 1 to 10000\n"
+    "  -auto-restart        start afresh when fewer than two skins live (the default)\n"
+    "  -no-auto-restart     run on to the end\n"
+    "  -skins LIST          the skins to use, numbers 1 to 9 with commas: 1,4,7\n"
+    "  -player-spawn N      breeding rate, up to 100\n"
+    "  -bomb-spawn N        bombs per thousand meetings of different skins, up to 100\n"
+    "  -wall-spawn N        percent of deaths that leave walls, up to 100\n"
+    "  -seed N              seed of the random source, for a run that repeats\n"
+    "  -fps                 show the frames per second in a corner\n"
+    "  -help                this text\n"
+    "Counts out of range take their defaults for the size of the window.\n";
+
+namespace {
+
+// Indices into SettingKeys.
+enum SettingIndex {
+    StartPlayersIndex,
+    SkinPlayersIndex,
+    MaxPlayersIndex,
+    DoRestartIndex,
+    SkinSelectIndex,
+    PlayerSpawnIndex,
+    BombSpawnIndex,
+    WallSpawnIndex,
+};
+static_assert(WallSpawnIndex + 1 == SettingCount, "one index per stored key");
+
+struct NumberOption {
+    const char* name;
+    SettingIndex setting;
+};
+
+const NumberOption NumberOptions[] = {
+    {"start-players", StartPlayersIndex}, {"skin-players", SkinPlayersIndex},
+    {"max-players", MaxPlayersIndex},     {"player-spawn", PlayerSpawnIndex},
+    {"bomb-spawn", BombSpawnIndex},       {"wall-spawn", WallSpawnIndex},
+};
+
+constexpr int32_t FirstSkinNumber = 1;  // skins are numbered from 1, as the dialog lists them
+
+// A whole decimal number with an optional sign. One beyond 32 bits is pulled
+// to the nearer bound, which every setting's rule treats as the value itself.
+bool ParseSettingNumber(const char* text, int32_t& value) {
+    if (*text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long read = std::strtoll(text, &end, 10);
+    if (*end != '\0' || end == text || text[0] == ' ' || text[0] == '\t') return false;
+    if (errno == ERANGE || read > INT32_MAX)
+        value = read < 0 ? INT32_MIN : INT32_MAX;
+    else if (read < INT32_MIN)
+        value = INT32_MIN;
+    else
+        value = static_cast<int32_t>(read);
+    return true;
+}
+
+// Numbers with commas between them; each number n from 1 to 32 sets bit n - 1,
+// others set nothing. Only bits 0 to 8 count as skins.
+bool ParseSkinList(const char* text, int32_t& mask) {
+    uint32_t bits = 0;
+    const char* at = text;
+    for (;;) {
+        const char* comma = std::strchr(at, ',');
+        const std::string item = comma ? std::string(at, comma) : std::string(at);
+        int32_t number = 0;
+        if (!ParseSettingNumber(item.c_str(), number)) return false;
+        const int32_t bit = number - FirstSkinNumber;
+        if (bit >= 0 && bit < 32) bits |= 1u << bit;
+        if (!comma) break;
+        at = comma + 1;
+    }
+    mask = static_cast<int32_t>(bits);
+    return true;
+}
+
+// An unsigned 32-bit number in `base` (0: decimal, or hex after 0x).
+bool ParseUnsigned(const char* text, int base, uint32_t& number) {
+    if (*text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long read = std::strtoull(text, &end, base);
+    if (*end != '\0' || errno == ERANGE || read > UINT32_MAX) return false;
+    number = static_cast<uint32_t>(read);
+    return true;
+}
+
+void GiveSetting(ProgramOptions& options, SettingIndex setting, int32_t value) {
+    options.settingGiven[setting] = true;
+    options.settingValue[setting] = value;
+}
+
+int32_t ReadGivenSetting(const char* key, int32_t fallback, void* context) {
+    const ProgramOptions& options = *static_cast<const ProgramOptions*>(context);
+    for (int i = 0; i < SettingCount; ++i) {
+        if (std::strcmp(SettingKeys[i], key) == 0 && options.settingGiven[i])
+            return options.settingValue[i];
+    }
+    return fallback;
+}
+
+}  // namespace
+
+bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options,
+                         std::string& error) {
+    options = ProgramOptions{};
+    for (int i = 1; i < argc; ++i) {
+        const char* given = argv[i];
+        if (given[0] != '-') {
+            error = std::string("unexpected argument \"") + given + "\"";
+            return false;
+        }
+        const char* name = given + (given[1] == '-' ? 2 : 1);
+        // The value of an option that takes one, or null at the end of the line.
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool takesValue = true;
+        bool valueIsNumber = false;
+        int32_t number = 0;
+
+        const NumberOption* setting = nullptr;
+        for (const NumberOption& option : NumberOptions) {
+            if (std::strcmp(name, option.name) == 0) setting = &option;
+        }
+        if (setting || std::strcmp(name, "seed") == 0 || std::strcmp(name, "skins") == 0 ||
+            std::strcmp(name, "window-id") == 0) {
+            if (!value) {
+                error = std::string("option ") + given + " needs a value";
+                return false;
+            }
+            if (std::strcmp(name, "skins") == 0)
+                valueIsNumber = ParseSkinList(value, number);
+            else if (std::strcmp(name, "window-id") == 0)  // as the daemon writes it: 0x hex
+                valueIsNumber = ParseUnsigned(value, 0, options.windowId);
+            else if (std::strcmp(name, "seed") == 0)
+                valueIsNumber = ParseUnsigned(value, 10, options.seed);
+            else
+                valueIsNumber = ParseSettingNumber(value, number);
+            if (!valueIsNumber) {
+                error = std::string("option ") + given + ": \"" + value + "\" is not a number";
+                return false;
+            }
+        } else {
+            takesValue = false;
+        }
+
+        if (setting) {
+            GiveSetting(options, setting->setting, number);
+        } else if (std::strcmp(name, "skins") == 0) {
+            GiveSetting(options, SkinSelectIndex, number);
+        } else if (std::strcmp(name, "seed") == 0) {
+            options.seedGiven = true;
+        } else if (std::strcmp(name, "window-id") == 0) {
+            options.place = DrawingPlace::GivenWindow;
+        } else if (std::strcmp(name, "auto-restart") == 0) {
+            GiveSetting(options, DoRestartIndex, 1);
+        } else if (std::strcmp(name, "no-auto-restart") == 0) {
+            GiveSetting(options, DoRestartIndex, 0);
+        } else if (std::strcmp(name, "root") == 0) {
+            options.place = DrawingPlace::DaemonWindow;
+        } else if (std::strcmp(name, "window") == 0) {
+            options.place = DrawingPlace::DesktopWindow;
+        } else if (std::strcmp(name, "fullscreen") == 0) {
+            options.place = DrawingPlace::FullScreen;
+        } else if (std::strcmp(name, "fps") == 0) {
+            options.showFramesPerSecond = true;
+        } else if (std::strcmp(name, "help") == 0 || std::strcmp(name, "h") == 0) {
+            options.helpAsked = true;
+        } else {
+            error = std::string("unknown option ") + given;
+            return false;
+        }
+        if (takesValue) ++i;
+    }
+    return true;
+}
+
+void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height) {
+    FillSettings(width, height, ReadGivenSetting, const_cast<ProgramOptions*>(&options));
+}

@@ -1,0 +1,41 @@
+// The options of the saver's executables outside Windows, in the style of the
+// screen-saver hacks of X11 desktops: where to draw, the eight settings under
+// their names in lower case, a seed and the frame-rate display. Platform-free
+// so that the parsing and the settings rules they feed are tested natively.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum class DrawingPlace {
+    DesktopWindow,  // -window, or no option naming a place: a window of its own
+    FullScreen,     // -fullscreen: a window of its own covering the screen
+    DaemonWindow,   // -root: the window the screen-saver daemon names, else the root
+    GivenWindow,    // -window-id ID: a window made by another program
+};
+
+constexpr int SettingCount = 8;
+
+struct ProgramOptions {
+    DrawingPlace place = DrawingPlace::DesktopWindow;
+    uint32_t windowId = 0;  // GivenWindow only
+    bool seedGiven = false;
+    uint32_t seed = 0;
+    bool showFramesPerSecond = false;
+    bool helpAsked = false;
+    // Indexed like SettingKeys; a setting not given takes its default.
+    bool settingGiven[SettingCount] = {};
+    int32_t settingValue[SettingCount] = {};
+};
+
+// Every option may start with one dash or two. Returns false with a one-line
+// message in `error` for an unknown option, a missing value or a value that is
+// not a number; values out of range are left to FillProgramSettings.
+bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options,
+                         std::string& error);
+
+// Fills Settings from the options given and the defaults for a drawing area of
+// width x height, by the same rules as a settings file.
+void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height);
+
+// The usage text, one option a line, ending in a newline.
+extern const char ProgramUsage[];

@@ -1,0 +1,390 @@
+// zorbek for X11: an xscreensaver hack drawing into the window the daemon
+// hands over (-root, or -window-id ID), or a desktop window of its own. One
+// thread: the 20-millisecond tick, the frame and the X events in turn.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "render/portable/info_panel.h"
+#include "render/x11/arena_frame.h"
+#include "render/x11/frame_image.h"
+#include "shell/portable/addresses.h"
+#include "shell/portable/program_options.h"
+#include "sim/clock.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+#include "sim/world.h"
+#include "sim/tick.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int64_t TickNanoseconds = 20 * 1000 * 1000;
+constexpr int64_t NanosecondsPerSecond = 1000 * 1000 * 1000;
+constexpr int ExitUsage = 2;
+constexpr int ExitFailure = 1;
+constexpr int DesktopWindowWidth = 1024;
+constexpr int DesktopWindowHeight = 768;
+constexpr int64_t FramesPerSecondPeriod = NanosecondsPerSecond;  // how often the count is read
+
+volatile sig_atomic_t StopAsked = 0;
+void AskStop(int) { StopAsked = 1; }
+
+// The one window drawn into and what it takes.
+struct HostWindow {
+    Window window;
+    bool ours;  // created here, so also destroyed here
+    Visual* visual;
+    int depth;
+    int32_t width, height;
+    GC gc;
+    Atom closeAtom;  // WM_DELETE_WINDOW, ours only
+};
+
+// The run's state besides the World's.
+struct RunState {
+    HostWindow host;
+    FrameImage frame;
+    FrameImage corner;  // the frames-per-second strip, made on first use
+    bool resized;       // the window's size changed: measure anew before the next frame
+    int32_t newWidth, newHeight;
+    bool windowGone;
+    int framesCounted;
+    int64_t countStart;
+    double framesPerSecond;
+};
+
+RunState Run;
+
+// Errors about the window itself mean it went away under us, which ends the
+// hack like a destruction; others are reported and skipped.
+int NoteXError(Display* display, XErrorEvent* error) {
+    if (error->resourceid == Run.host.window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        Run.windowGone = true;
+        return 0;
+    }
+    char text[128];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "zorbek: X error: %s (request %d)\n", text, error->request_code);
+    return 0;
+}
+
+int64_t MonotonicNanoseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec;
+}
+
+// The daemon names its window in XSCREENSAVER_WINDOW; outside it the real
+// root is drawn on.
+Window DaemonWindow(Display* display) {
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    if (named && *named) {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(named, &end, 0);
+        if (*end == '\0' && id != 0) return static_cast<Window>(id);
+    }
+    return DefaultRootWindow(display);
+}
+
+bool AdoptWindow(Display* display, Window window, HostWindow& host) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    host.window = window;
+    host.ours = false;
+    host.visual = attributes.visual;
+    host.depth = attributes.depth;
+    host.width = attributes.width;
+    host.height = attributes.height;
+    // Structure and exposure only: the keyboard and the mouse stay the daemon's.
+    XSelectInput(display, window, StructureNotifyMask | ExposureMask);
+    return true;
+}
+
+void CreateOwnWindow(Display* display, bool fullScreen, HostWindow& host) {
+    const int screen = DefaultScreen(display);
+    const int screenWidth = DisplayWidth(display, screen);
+    const int screenHeight = DisplayHeight(display, screen);
+    int width = fullScreen || screenWidth < DesktopWindowWidth ? screenWidth : DesktopWindowWidth;
+    int height =
+        fullScreen || screenHeight < DesktopWindowHeight ? screenHeight : DesktopWindowHeight;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask;
+    host.window =
+        XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWBackPixel | CWEventMask, &attributes);
+    host.ours = true;
+    host.visual = DefaultVisual(display, screen);
+    host.depth = DefaultDepth(display, screen);
+    host.width = width;
+    host.height = height;
+    XStoreName(display, host.window, "Zorbek");
+    XClassHint classHint{const_cast<char*>("zorbek"), const_cast<char*>("Zorbek")};
+    XSetClassHint(display, host.window, &classHint);
+    host.closeAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, host.window, &host.closeAtom, 1);
+    if (fullScreen) {
+        Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(display, host.window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&full), 1);
+    }
+    XMapWindow(display, host.window);
+}
+
+// The panel as a new process has it, before InitInfoPanel: resting one tick.
+const InfoPanelRecord PanelAtProgramStart = {0, 0, 0, 0, 0, 0, 0, 1};
+
+// The World for an arena of the window's size: the settings' defaults scale
+// with it, as they do with the screen, so a resize starts afresh as a new
+// saver on a screen of that size would, its panel included.
+void StartArena(const ProgramOptions& options, int32_t width, int32_t height) {
+    InfoPanel = PanelAtProgramStart;
+    FillProgramSettings(options, width, height);
+    MeasureArena(0, 0, width, height);
+    InitInfoPanel();
+    ResetWorld();
+}
+
+// Opens `address` in the user's browser without waiting for it.
+void OpenAddress(const char* address) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The child starts with the signals as a new program has them, not blocked
+    // and not ignored as they are here.
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char program[] = "xdg-open";
+    char* arguments[] = {program, const_cast<char*>(address), nullptr};
+    pid_t child;
+    if (posix_spawnp(&child, program, nullptr, &attributes, arguments, environ) != 0)
+        std::fprintf(stderr, "zorbek: cannot run xdg-open for %s\n", address);
+    posix_spawnattr_destroy(&attributes);
+}
+
+// The keys of a window of our own; false when the key ends the program.
+bool HandleKey(XKeyEvent& event) {
+    const KeySym key = XLookupKeysym(&event, 0);  // the unshifted key, as with Caps Lock off
+    switch (key) {
+        case XK_space:
+            OpenAddress(GameSiteAddress);
+            return true;
+        case XK_d:
+            OpenAddress(ProjectPageAddress);
+            return true;
+        case XK_n:
+            ResetWorld();
+            return true;
+        case XK_q:
+        case XK_Escape:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void PresentWholeFrame(Display* display) {
+    const HostWindow& host = Run.host;
+    PutFrameRect(display, host.window, host.gc, Run.frame, 0, 0, Run.frame.width, Run.frame.height,
+                 0, 0);
+}
+
+void ShowFrame(Display* display, const ProgramOptions& options) {
+    WaitForFramePut(display);  // the server has read the last frame's pixels
+    ComposeArenaFrame(Run.frame);
+    PresentWholeFrame(display);
+    if (options.showFramesPerSecond &&
+        DrawFramesPerSecond(display, Run.host.visual, Run.host.depth, Run.frame,
+                            Run.framesPerSecond, Run.corner))
+        PutFrameRect(display, Run.host.window, Run.host.gc, Run.corner, 0, 0, Run.corner.width,
+                     Run.corner.height, 0, Run.frame.height - Run.corner.height);
+    XFlush(display);
+    ++Run.framesCounted;
+    const int64_t now = MonotonicNanoseconds();
+    if (now - Run.countStart >= FramesPerSecondPeriod) {
+        Run.framesPerSecond = Run.framesCounted * static_cast<double>(NanosecondsPerSecond) /
+                              static_cast<double>(now - Run.countStart);
+        Run.framesCounted = 0;
+        Run.countStart = now;
+    }
+}
+
+// A frame image of the window's size; false when none can be made.
+bool MakeFrameImage(Display* display) {
+    DestroyFrameImage(display, Run.frame);
+    return CreateFrameImage(display, Run.host.visual, Run.host.depth, Run.host.width,
+                            Run.host.height, Run.frame);
+}
+
+// Handles the queued events; false when the program is to end.
+bool HandleEvents(Display* display) {
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.xany.window != Run.host.window) continue;
+        switch (event.type) {
+            case ConfigureNotify:
+                if (event.xconfigure.width != Run.host.width ||
+                    event.xconfigure.height != Run.host.height) {
+                    Run.resized = true;
+                    Run.newWidth = event.xconfigure.width;
+                    Run.newHeight = event.xconfigure.height;
+                }
+                break;
+            case Expose:
+                if (event.xexpose.count == 0 && !Run.resized) PresentWholeFrame(display);
+                break;
+            case DestroyNotify:
+                Run.windowGone = true;
+                break;
+            case KeyPress:
+                if (!HandleKey(event.xkey)) return false;
+                break;
+            case ClientMessage:
+                if (Run.host.ours &&
+                    static_cast<Atom>(event.xclient.data.l[0]) == Run.host.closeAtom)
+                    return false;
+                break;
+            default:
+                break;
+        }
+        if (Run.windowGone) return false;
+    }
+    return !Run.windowGone;
+}
+
+void Release(Display* display) {
+    DestroyFrameImage(display, Run.corner);
+    DestroyFrameImage(display, Run.frame);
+    if (Run.host.gc) XFreeGC(display, Run.host.gc);
+    if (Run.host.ours && !Run.windowGone) XDestroyWindow(display, Run.host.window);
+    FreeArenaAssets();
+    XCloseDisplay(display);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramOptions options;
+    std::string error;
+    if (!ParseProgramOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "zorbek: %s\n%s", error.c_str(), ProgramUsage);
+        return ExitUsage;
+    }
+    if (options.helpAsked) {
+        std::fputs(ProgramUsage, stdout);
+        return 0;
+    }
+
+    // SIGTERM and SIGINT are held back except while waiting, so that a stop
+    // asked for at any moment ends the wait at once and nothing else.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    struct sigaction stop {};
+    stop.sa_handler = AskStop;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+    signal(SIGCHLD, SIG_IGN);  // browsers started by the keys are not waited for
+
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "zorbek: cannot open the display \"%s\"\n", XDisplayName(nullptr));
+        return ExitFailure;
+    }
+    XSetErrorHandler(NoteXError);
+
+    HostWindow& host = Run.host;
+    switch (options.place) {
+        case DrawingPlace::DaemonWindow:
+        case DrawingPlace::GivenWindow: {
+            const Window window = options.place == DrawingPlace::GivenWindow
+                                      ? static_cast<Window>(options.windowId)
+                                      : DaemonWindow(display);
+            if (!AdoptWindow(display, window, host)) {
+                std::fprintf(stderr, "zorbek: no window 0x%lx\n", window);
+                XCloseDisplay(display);
+                return ExitFailure;
+            }
+            break;
+        }
+        case DrawingPlace::DesktopWindow:
+        case DrawingPlace::FullScreen:
+            CreateOwnWindow(display, options.place == DrawingPlace::FullScreen, host);
+            break;
+    }
+    if (!VisualTakesFramePixels(display, host.visual, host.depth)) {
+        std::fprintf(stderr, "zorbek: the window's visual is not 24-bit true colour\n");
+        Release(display);
+        return ExitFailure;
+    }
+    host.gc = XCreateGC(display, host.window, 0, nullptr);
+    if (!LoadArenaAssets()) {
+        std::fprintf(stderr, "zorbek: no sans-serif font found through fontconfig\n");
+        Release(display);
+        return ExitFailure;
+    }
+
+    GameRandom.Seed(options.seedGiven ? options.seed : static_cast<uint32_t>(WallClockSeconds()));
+    StartArena(options, host.width, host.height);
+    MakeFrameImage(display);
+    Run.countStart = MonotonicNanoseconds();
+
+    int64_t nextTick = MonotonicNanoseconds() + TickNanoseconds;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (!StopAsked && HandleEvents(display)) {
+        const int64_t wait = nextTick - MonotonicNanoseconds();
+        if (wait > 0) {
+            const timespec timeout{static_cast<time_t>(wait / NanosecondsPerSecond),
+                                   static_cast<long>(wait % NanosecondsPerSecond)};
+            XFlush(display);
+            ppoll(&connection, 1, &timeout, &waitMask);
+            continue;  // events first, then the tick when it is due
+        }
+        if (Run.resized) {
+            Run.resized = false;
+            host.width = Run.newWidth;
+            host.height = Run.newHeight;
+            StartArena(options, host.width, host.height);
+            MakeFrameImage(display);
+        }
+        SimulateTick();
+        MoveInfoPanel();
+        ShowFrame(display, options);
+        // Ticks are not caught up after a stall: one is due a period after
+        // this one, as a platform timer delivers them.
+        nextTick += TickNanoseconds;
+        const int64_t now = MonotonicNanoseconds();
+        if (nextTick < now) nextTick = now + TickNanoseconds;
+    }
+    Release(display);
+    return 0;
+}

@@ -1,0 +1,68 @@
+#include "sim/record_pool.h"
+
+#include <cstddef>
+#include <new>
+
+#include "sim/world.h"
+
+namespace {
+
+constexpr size_t PoolBlockRecords = 1024;
+
+// Chained through the blocks themselves, so that taking a new block needs
+// one allocation only, and an exhausted heap fails the spawn instead of
+// throwing.
+template <typename Record>
+struct RecordBlock {
+    RecordBlock* previous;
+    Record records[PoolBlockRecords];
+};
+
+template <typename Record>
+struct RecordPool {
+    Record* spare = nullptr;  // freed records, linked through next
+    RecordBlock<Record>* newest = nullptr;
+    size_t unused = 0;  // records of the newest block never handed out
+};
+
+template <typename Record>
+RecordPool<Record> Pool;
+
+}  // namespace
+
+template <typename Record>
+Record* TakeRecord() {
+    RecordPool<Record>& pool = Pool<Record>;
+    Record* r = pool.spare;
+    if (r != nullptr) {
+        pool.spare = r->next;
+    } else {
+        if (pool.unused == 0) {
+            RecordBlock<Record>* block = new (std::nothrow) RecordBlock<Record>;
+            if (block == nullptr) return nullptr;
+            block->previous = pool.newest;
+            pool.newest = block;
+            pool.unused = PoolBlockRecords;
+        }
+        r = &pool.newest->records[PoolBlockRecords - pool.unused];
+        pool.unused -= 1;
+    }
+    *r = Record();
+    return r;
+}
+
+template <typename Record>
+void FreeRecord(Record* r) {
+    RecordPool<Record>& pool = Pool<Record>;
+    r->next = pool.spare;
+    pool.spare = r;
+}
+
+template Player* TakeRecord();
+template Bomb* TakeRecord();
+template Flame* TakeRecord();
+template Wall* TakeRecord();
+template void FreeRecord(Player* r);
+template void FreeRecord(Bomb* r);
+template void FreeRecord(Flame* r);
+template void FreeRecord(Wall* r);

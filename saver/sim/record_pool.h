@@ -1,0 +1,18 @@
+// Where the World's records come from and go back to.
+//
+// Records of one kind come from blocks of their own, and a freed record is
+// kept for the next spawn of its kind: the passes walk the lists record by
+// record, and records packed together cost far fewer cache misses than
+// records scattered over the heap among the others; a blast also frees and
+// makes thousands of flames in one tick. The blocks live as long as the
+// process, so memory stays at the peak the World reached.
+#pragma once
+
+// A record of the kind (Player, Bomb, Flame or Wall) with every field zero,
+// or none when the heap is exhausted.
+template <typename Record>
+Record* TakeRecord();
+
+// Gives a record that has left its list back for later spawns of its kind.
+template <typename Record>
+void FreeRecord(Record* r);

@@ -1,0 +1,209 @@
+// The panel's picture: places by skin count, the order of icons and counts,
+// and the status lines laid out from the right, through a stand-in text
+// output that records each text and paints its box.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/portable/keyed_sheet.h"
+#include "render/portable/panel_layout.h"
+#include "render_fixture.h"
+#include "shell/portable/addresses.h"
+#include "sim_fixture.h"
+
+namespace {
+
+// Texts as boxes: 6 pixels a character, 7 in the bold fonts, 10 high.
+constexpr int32_t TextHeight = 10;
+
+struct DrawnText {
+    std::string text;
+    int32_t x, y;
+    TextAnchor anchor;
+    PanelFont font;
+    uint32_t colour;
+};
+
+struct BoxText {
+    PixelGrid target;
+    std::vector<DrawnText> drawn;
+};
+
+int32_t MeasureBox(void*, const char* text, PanelFont font) {
+    return static_cast<int32_t>(std::strlen(text)) * (font == PanelFont::Small ? 6 : 7);
+}
+
+void DrawBox(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
+             PanelFont font, uint32_t colour) {
+    BoxText& box = *static_cast<BoxText*>(context);
+    box.drawn.push_back(DrawnText{text, x, y, anchor, font, colour});
+    const int32_t width = MeasureBox(nullptr, text, font);
+    const int32_t left = anchor == TextAnchor::TopLeft ? x : x - width;
+    const int32_t top = anchor == TextAnchor::TopLeft ? y : y - TextHeight;
+    for (int32_t row = top; row < top + TextHeight; ++row)
+        for (int32_t column = left; column < left + width; ++column)
+            if (column >= 0 && row >= 0 && column < box.target.width && row < box.target.height)
+                box.target.pixels[static_cast<size_t>(row) * box.target.width + column] = colour;
+}
+
+using PanelLayoutTest = SimTest;
+
+TEST(PanelPlaces, FollowTheSkinCount) {
+    const struct {
+        int32_t skinCount, width, totalsX;
+        std::vector<int32_t> iconX, countX, emblemX;
+    } cases[] = {
+        {1, 148, 100, {6}, {32}, {70}},
+        {3, 284, 236, {6, 70, 134}, {32, 96, 160}, {198, 202, 206}},
+        {9,
+         692,
+         644,
+         {6, 70, 134, 198, 262, 326, 390, 454, 518},
+         {32, 96, 160, 224, 288, 352, 416, 480, 544},
+         {582, 586, 590, 594, 598, 602, 606, 610, 614}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skinCount);
+        EXPECT_EQ(PanelWidth(c.skinCount), c.width);
+        EXPECT_EQ(PanelTotalsX(c.skinCount), c.totalsX);
+        for (int32_t k = 0; k < c.skinCount; ++k) {
+            const PanelSkinBlock block = PanelBlockOf(c.skinCount, k);
+            EXPECT_EQ(block.iconX, c.iconX[k]);
+            EXPECT_EQ(block.countX, c.countX[k]);
+            EXPECT_EQ(block.emblemX, c.emblemX[k]);
+        }
+    }
+}
+
+// The default skins 0, 3 and 6, with counts so wide that each reaches under
+// the next icon: the icons, drawn after the counts before them, cover them.
+TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
+    ASSERT_EQ(Settings.SkinSelect, DefaultSkinSelect);
+    TestSheet sheet = MakeTestSheet(480, 216, 1);
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+        World.AliveBySkin[skin] = 8888888 + skin;
+        World.DeathsBySkin[skin] = 99999999;
+    }
+    World.TotalAlive = 12345;
+    World.TotalDeaths = 678;
+    TestFrame panel(PanelWidth(Settings.SkinCount), PanelHeight);
+    BoxText text{panel.Grid(), {}};
+    DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text},
+                     FixedClockSeconds);
+
+    auto at = [&](int32_t x, int32_t y) {
+        return panel.pixels[static_cast<size_t>(y) * panel.width + x];
+    };
+    for (int32_t x = 0; x < panel.width; ++x) {
+        EXPECT_EQ(at(x, 0), PanelWhite);
+        EXPECT_EQ(at(x, panel.height - 1), PanelWhite);
+    }
+    for (int32_t y = 0; y < panel.height; ++y) {
+        EXPECT_EQ(at(0, y), PanelWhite);
+        EXPECT_EQ(at(panel.width - 1, y), PanelWhite);
+    }
+    EXPECT_EQ(at(1, 1), PanelFill);
+    EXPECT_EQ(at(panel.width - 2, panel.height - 2), PanelFill);
+
+    // Every icon, the emblem's last on top, shows all its opaque pixels.
+    const int32_t skins[] = {0, 3, 6};
+    for (int32_t k = 0; k < 3; ++k) {
+        const PanelSkinBlock block = PanelBlockOf(3, k);
+        for (int32_t iconX : {block.iconX, block.emblemX}) {
+            if (iconX == block.emblemX && k < 2) continue;  // covered in part by the next
+            int32_t wrong = 0;
+            for (int32_t row = 0; row < PanelIconSize; ++row)
+                for (int32_t column = 0; column < PanelIconSize; ++column) {
+                    const uint32_t colour =
+                        sheet.plain[static_cast<size_t>(skins[k] * PanelIconPitch + row) * 480 +
+                                    column] &
+                        ColourBits;
+                    if (colour != KeyColourPixel)
+                        wrong += at(iconX + column, PanelIconTop + row) != colour;
+                }
+            EXPECT_EQ(wrong, 0) << "icon of skin " << skins[k] << " at x " << iconX;
+        }
+    }
+    const int32_t count0Right = 32 + 7 * 7;  // "8888888" in the large bold font
+    ASSERT_GT(count0Right, PanelBlockOf(3, 1).iconX) << "the count must reach under the icon";
+
+    // The counts in their order, fonts and places, the totals after them.
+    ASSERT_GE(text.drawn.size(), 8u);
+    const struct {
+        const char* text;
+        int32_t x, y;
+        PanelFont font;
+    } counts[] = {
+        {"8888888", 32, 6, PanelFont::LargeBold},  {"99999999", 32, 20, PanelFont::Small},
+        {"8888891", 96, 6, PanelFont::LargeBold},  {"99999999", 96, 20, PanelFont::Small},
+        {"8888894", 160, 6, PanelFont::LargeBold}, {"99999999", 160, 20, PanelFont::Small},
+        {"12345", 236, 6, PanelFont::LargeBold},   {"678", 236, 20, PanelFont::Small}};
+    for (size_t i = 0; i < 8; ++i) {
+        const DrawnText& drawn = text.drawn[i];
+        EXPECT_EQ(drawn.text, counts[i].text);
+        EXPECT_EQ(drawn.x, counts[i].x) << drawn.text;
+        EXPECT_EQ(drawn.y, counts[i].y) << drawn.text;
+        EXPECT_EQ(drawn.anchor, TextAnchor::TopLeft);
+        EXPECT_EQ(drawn.font, counts[i].font);
+        EXPECT_EQ(drawn.colour, PanelWhite);
+    }
+}
+
+// A line reads label, highlight, rest from the left and ends 4 pixels left of
+// the right edge; absent segments take no room.
+TEST(StatusLine, LaysItsSegmentsOutFromTheRight) {
+    const struct {
+        const char *highlight, *rest;
+        std::vector<std::string> texts;
+        std::vector<int32_t> rightEnds;
+    } cases[] = {
+        {" SPACE ", "online!", {"online!", " SPACE ", "Press"}, {196, 154, 105}},
+        {" 9:07 ", nullptr, {" 9:07 ", "Press"}, {196, 154}},
+        {nullptr, nullptr, {"Press"}, {196}},
+    };
+    for (const auto& c : cases) {
+        BoxText text{PixelGrid{nullptr, 0, 0}, {}};
+        DrawStatusLine(PanelTextOutput{MeasureBox, DrawBox, &text}, 46, "Press", c.highlight,
+                       c.rest, StatusGreen, StatusYellow, 200, PanelFont::Small,
+                       PanelFont::SmallBold);
+        ASSERT_EQ(text.drawn.size(), c.texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            const DrawnText& drawn = text.drawn[i];
+            const bool highlight = c.highlight && drawn.text == c.highlight;
+            EXPECT_EQ(drawn.text, c.texts[i]);
+            EXPECT_EQ(drawn.x, c.rightEnds[i]) << drawn.text;
+            EXPECT_EQ(drawn.y, 46);
+            EXPECT_EQ(drawn.anchor, TextAnchor::BottomRight);
+            EXPECT_EQ(drawn.font, highlight ? PanelFont::SmallBold : PanelFont::Small);
+            EXPECT_EQ(drawn.colour, highlight ? StatusYellow : StatusGreen);
+        }
+    }
+}
+
+// The five lines on their bottoms, the timer of minutes past the hour.
+TEST_F(PanelLayoutTest, StatusLinesShowTheKeysTimerAddressAndClock) {
+    World.StartTime = FixedClockSeconds - (125 * 60 + 7);
+    BoxText text{PixelGrid{nullptr, 0, 0}, {}};
+    DrawStatusLines(PanelTextOutput{MeasureBox, DrawBox, &text}, 284, PanelHeight,
+                    FixedClockSeconds);
+    std::vector<std::string> highlights;
+    std::vector<int32_t> baselines;
+    for (const DrawnText& drawn : text.drawn)
+        if (drawn.font == PanelFont::SmallBold) {
+            highlights.push_back(drawn.text);
+            baselines.push_back(drawn.y);
+        }
+    ASSERT_EQ(highlights.size(), 5u);
+    EXPECT_EQ(highlights[0], " SPACE ");
+    EXPECT_EQ(highlights[1], " D ");
+    EXPECT_EQ(highlights[2], "125:07");
+    EXPECT_EQ(highlights[3], GameSiteAddress);
+    EXPECT_EQ(baselines, (std::vector<int32_t>{46, 58, 70, 82, 94}));
+    EXPECT_EQ(text.drawn.back().text, "Now ");
+    EXPECT_EQ(text.drawn[text.drawn.size() - 3].text, "Zorbek online ");
+    EXPECT_EQ(text.drawn[text.drawn.size() - 3].colour, StatusOrange);
+}
+
+}  // namespace
