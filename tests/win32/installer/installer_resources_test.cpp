@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "installer_driver.h"
+#include "wine_driver.h"
 
 namespace {
 
