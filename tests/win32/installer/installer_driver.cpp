@@ -29,6 +29,8 @@ namespace {
 
 const char DialogCaption[] = "ZorbekScreensaver installation";
 const char MessageCaption[] = "DuvevuRirarizavir installation";
+// Waits on the installer's processes that take no polled condition; only a guard against hanging.
+const DWORD PatienceMilliseconds = static_cast<DWORD>(Patience * 1000);
 // Both the install dialog and the message boxes are of the dialog class.
 const char DialogClass[] = "#32770";
 const char DesktopKey[] = "Control Panel\\Desktop";
@@ -329,7 +331,8 @@ class SetupRun {
     bool HoldUntilElevatedInstanceEnded(const std::function<void()>& meanwhile) {
         HANDLE elevated = nullptr;
         // Polled without pause: the instance lives for a fraction of a second.
-        for (DWORD start = GetTickCount(); !elevated && GetTickCount() - start < 30000;) {
+        for (DWORD start = GetTickCount();
+             !elevated && GetTickCount() - start < PatienceMilliseconds;) {
             DWORD id = ChildProcessId();
             if (id) elevated = OpenProcess(SYNCHRONIZE, FALSE, id);
             if (FindProcessWindow(process_.info.dwProcessId, DialogClass, MessageCaption)) break;
@@ -339,7 +342,7 @@ class SetupRun {
         // the installer go on yet.
         SuspendThread(process_.info.hThread);
         bool heldInTime = WaitForSingleObject(elevated, 0) == WAIT_TIMEOUT;
-        WaitForSingleObject(elevated, 30000);
+        WaitForSingleObject(elevated, PatienceMilliseconds);
         CloseHandle(elevated);
         meanwhile();
         ResumeThread(process_.info.hThread);
@@ -366,7 +369,7 @@ class SetupRun {
     // Input goes to a window only once it is active and its thread waits for
     // input; a click during the activation that follows its mapping can be lost.
     void BringToFront(HWND window) {
-        WaitForInputIdle(process_.info.hProcess, 30000);
+        WaitForInputIdle(process_.info.hProcess, PatienceMilliseconds);
         SetForegroundWindow(window);
         WaitUntil([&] { return GetForegroundWindow() == window; });
     }
