@@ -23,7 +23,17 @@ DirectoryQuery SystemDirectoryQuery();
 bool FillInstallPath(DirectoryQuery queryDirectory);
 
 // Writes the saver image (resource "USER" 129) to InstallPath; true only when
-// the whole image was written.
+// the whole image was written. The image goes to a temporary file next to the
+// target first, which replaces the target only once complete, so a failure
+// leaves any older saver in place and no partial or temporary file.
 bool WriteSaverFile();
+
+// The elevated second instance's command line: with this as its first argument
+// the installer only writes the saver it carries to InstallPath and tells by
+// its exit code whether it did. It takes nothing else from the command line, so
+// whoever starts it elevated cannot make it write anywhere else.
+extern const char WriteSaverSwitch[];
+const DWORD SaverWrittenExitCode = 0;
+const DWORD SaverNotWrittenExitCode = 1;
 
 INT_PTR CALLBACK InstallDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

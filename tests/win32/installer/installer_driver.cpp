@@ -8,49 +8,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "installer_driver.h"
 #include "shell/portable/addresses.h"
+#include "wine_driver.h"
 
 std::string SetupPath;
 std::string SaverPath;
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 namespace {
 
 const char DialogCaption[] = "ZorbekScreensaver installation";
 const char MessageCaption[] = "DuvevuRirarizavir installation";
-const char UrlLog[] = "C:\\zorbek-test\\urls.log";
+// Waits on the installer's processes that take no polled condition; only a guard against hanging.
+const DWORD PatienceMilliseconds = static_cast<DWORD>(Patience * 1000);
+// Both the install dialog and the message boxes are of the dialog class.
+const char DialogClass[] = "#32770";
 const char DesktopKey[] = "Control Panel\\Desktop";
 const char DesktopBackupKey[] = "Software\\zorbek-test\\DesktopBackup";
-
-std::string WindowsPath(const char* path) {
-    if (path[0] != '/') return path;
-    std::string windows = std::string("Z:") + path;
-    for (char& c : windows)
-        if (c == '/') c = '\\';
-    return windows;
-}
+// What SCRNSAVE.EXE names before an install that must leave it alone.
+const char OldScreenSaver[] = "C:\\windows\\system32\\old.scr";
+// The elevated instance's command line and exit codes.
+const char WriteSaverSwitch[] = "/write-saver";
+const DWORD SaverWritten = 0;
+const DWORD SaverNotWritten = 1;
 
 // Where a 32-bit program finds the installed saver (System32 as this process
 // sees it, which WOW64 maps to the 32-bit system directory).
-std::string InstalledFilePath() {
+std::string InstalledFilePath() { return SystemDirectoryFile("zorbek.scr"); }
+
+// The names in the system directory as this process sees it, sorted.
+std::vector<std::string> SystemDirectoryEntries() {
     char directory[MAX_PATH];
     GetSystemDirectoryA(directory, MAX_PATH);
-    return std::string(directory) + "\\zorbek.scr";
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((std::string(directory) + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(entry.cFileName);
+    while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The file a path names for a 64-bit process, such as the system's screen-saver
@@ -75,15 +83,6 @@ std::optional<std::string> ReadBytesAsNativeProcess(const std::string& path) {
            << ", first difference at offset " << at;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int tries = 1500) {
-    // Only a guard against hanging; nothing here measures speed.
-    for (int i = 0; i < tries; ++i) {
-        if (condition()) return true;
-        Sleep(20);
-    }
-    return condition();
-}
-
 struct RegistryValue {
     DWORD type;
     DWORD declaredSize;
@@ -105,6 +104,21 @@ std::optional<RegistryValue> ReadScreenSaverValue() {
     return value;
 }
 
+// The data of SCRNSAVE.EXE, empty when there is none.
+std::string ScreenSaverName() {
+    std::optional<RegistryValue> value = ReadScreenSaverValue();
+    return value ? value->data : "";
+}
+
+void SetScreenSaverValue(const char* data) {
+    HKEY desktop;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_SET_VALUE, &desktop) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(desktop, "SCRNSAVE.EXE", 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                   static_cast<DWORD>(std::strlen(data) + 1));
+    RegCloseKey(desktop);
+}
+
 bool DesktopKeyExists() {
     HKEY desktop;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, DesktopKey, 0, KEY_QUERY_VALUE, &desktop) != ERROR_SUCCESS)
@@ -119,73 +133,6 @@ void DeleteScreenSaverValue() {
         return;
     RegDeleteValueA(desktop, "SCRNSAVE.EXE");
     RegCloseKey(desktop);
-}
-
-std::vector<std::string> LoggedUrls() {
-    std::vector<std::string> urls;
-    std::ifstream in(UrlLog);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) urls.push_back(line);
-    return urls;
-}
-
-bool BrowserRunning() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    bool running = false;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (lstrcmpiA(entry.szExeFile, "logurl.exe") == 0) running = true;
-    CloseHandle(snapshot);
-    return running;
-}
-
-std::string WindowText(HWND window) {
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string ClassName(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-struct WindowSearch {
-    DWORD processId;
-    const char* caption;
-    HWND found;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !IsWindowVisible(window) || ClassName(window) != "#32770" ||
-        WindowText(window) != search->caption)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// A visible dialog-class window of the process with that caption.
-HWND FindTopLevel(DWORD processId, const char* caption) {
-    WindowSearch search{processId, caption, nullptr};
-    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> Children(HWND parent) {
-    std::vector<HWND> children;
-    EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
-    return children;
 }
 
 void SendMouse(int x, int y, DWORD flags) {
@@ -209,23 +156,13 @@ void Click(HWND window) {
     ClickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
-void SendKey(WORD key, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
-}
-
 // Types a key, with Alt held when asked, into the window after making it the
 // foreground window.
 void Type(HWND window, WORD key, bool alt = false) {
     SetForegroundWindow(window);
-    WaitFor([&] { return GetForegroundWindow() == window; });
+    WaitUntil([&] { return GetForegroundWindow() == window; });
     if (alt) SendKey(VK_MENU, 0);
-    SendKey(key, 0);
-    SendKey(key, KEYEVENTF_KEYUP);
+    PressKey(key);
     if (alt) SendKey(VK_MENU, KEYEVENTF_KEYUP);
 }
 
@@ -296,14 +233,14 @@ std::optional<IconKind> ShownIcon(HWND iconControl) {
 
 IconKind MessageBoxIcon(HWND box) {
     HWND iconControl = nullptr;
-    for (HWND child : Children(box))
+    for (HWND child : ChildWindows(box))
         if (ClassName(child) == "Static" &&
             (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
             iconControl = child;
     if (!iconControl) return IconKind::None;
     // The box may not have painted its icon yet when it is first seen.
     std::optional<IconKind> shown;
-    WaitFor([&] { return (shown = ShownIcon(iconControl)).has_value(); });
+    WaitUntil([&] { return (shown = ShownIcon(iconControl)).has_value(); });
     return shown.value_or(IconKind::Other);
 }
 
@@ -316,27 +253,16 @@ struct MessageBoxSeen {
 // One run of the installer, from its start to its end.
 class SetupRun {
   public:
-    SetupRun() {
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        std::string commandLine = "\"" + SetupPath + "\"";
-        started_ = CreateProcessA(SetupPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
-                                  nullptr, nullptr, &startup, &process_);
-    }
-    ~SetupRun() {
-        if (!started_) return;
-        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, INFINITE);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
+    explicit SetupRun(const std::string& arguments = "", const std::string& program = SetupPath) {
+        StartProcess(program, arguments, &process_);
     }
 
     HWND Dialog() {
-        if (!started_) return nullptr;
+        if (!process_.Started()) return nullptr;
         HWND dialog = nullptr;
-        WaitFor([&] {
-            return (dialog = FindTopLevel(process_.dwProcessId, DialogCaption)) != nullptr;
+        WaitUntil([&] {
+            return (dialog = FindProcessWindow(process_.info.dwProcessId, DialogClass,
+                                               DialogCaption)) != nullptr;
         });
         if (dialog) BringToFront(dialog);
         return dialog;
@@ -345,21 +271,22 @@ class SetupRun {
     // Waits for the next message box, reads it and dismisses it with its button.
     std::optional<MessageBoxSeen> DismissMessageBox() {
         HWND box = nullptr;
-        if (!WaitFor([&] {
-                return (box = FindTopLevel(process_.dwProcessId, MessageCaption)) != nullptr;
+        if (!WaitUntil([&] {
+                return (box = FindProcessWindow(process_.info.dwProcessId, DialogClass,
+                                                MessageCaption)) != nullptr;
             }))
             return std::nullopt;
         MessageBoxSeen seen{};
         HWND firstButton = nullptr;
         // The box may still be laying out its controls when it is first seen.
-        WaitFor([&] {
+        WaitUntil([&] {
             seen.text.clear();
-            for (HWND child : Children(box))
+            for (HWND child : ChildWindows(box))
                 if (ClassName(child) == "Static" && !WindowText(child).empty())
                     seen.text = WindowText(child);
             return !seen.text.empty();
         });
-        for (HWND child : Children(box))
+        for (HWND child : ChildWindows(box))
             if (ClassName(child) == "Button" && IsWindowVisible(child)) {
                 seen.buttons.push_back(WindowText(child));
                 if (!firstButton) firstButton = child;
@@ -371,39 +298,83 @@ class SetupRun {
         for (int attempt = 0; attempt < 10 && IsWindow(box); ++attempt) {
             if (attempt > 0) BringToFront(box);
             if (firstButton) Click(firstButton);
-            WaitFor([&] { return !IsWindow(box); }, 150);
+            WaitUntil([&] { return !IsWindow(box); }, 3);
         }
         return seen;
     }
 
-    // Waits for the installer to end; a further message box on the way fails.
+    // Waits for the installer to end; a further message box or dialog on the way fails.
     std::optional<DWORD> ExitCode() {
-        bool ended = WaitFor([&] {
-            if (FindTopLevel(process_.dwProcessId, MessageCaption)) {
+        bool ended = WaitUntil([&] {
+            if (FindProcessWindow(process_.info.dwProcessId, DialogClass, MessageCaption)) {
                 ADD_FAILURE() << "unexpected message box: "
                               << DismissMessageBox().value_or(MessageBoxSeen{}).text;
             }
-            return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+            if (HWND dialog =
+                    FindProcessWindow(process_.info.dwProcessId, DialogClass, DialogCaption)) {
+                ADD_FAILURE() << "unexpected install dialog";
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+            return !process_.Running();
         });
         if (!ended) return std::nullopt;
-        DWORD code = 0;
-        GetExitCodeProcess(process_.hProcess, &code);
+        DWORD code = process_.ExitCode();
         // A browser the installer started has been created by now; let it finish its log line.
-        WaitFor([] { return !BrowserRunning(); });
+        WaitUntil([] { return !StandInBrowserRunning(); });
         return code;
     }
 
+    // Once the installer's elevated instance is seen, holds the installer's
+    // thread until that instance has ended, runs meanwhile and lets the
+    // installer go on. False when the instance was not seen in time to hold
+    // the installer before it went on.
+    bool HoldUntilElevatedInstanceEnded(const std::function<void()>& meanwhile) {
+        HANDLE elevated = nullptr;
+        // Polled without pause: the instance lives for a fraction of a second.
+        for (DWORD start = GetTickCount();
+             !elevated && GetTickCount() - start < PatienceMilliseconds;) {
+            DWORD id = ChildProcessId();
+            if (id) elevated = OpenProcess(SYNCHRONIZE, FALSE, id);
+            if (FindProcessWindow(process_.info.dwProcessId, DialogClass, MessageCaption)) break;
+        }
+        if (!elevated) return false;
+        // Still running once the installer is held, the instance has not let
+        // the installer go on yet.
+        SuspendThread(process_.info.hThread);
+        bool heldInTime = WaitForSingleObject(elevated, 0) == WAIT_TIMEOUT;
+        WaitForSingleObject(elevated, PatienceMilliseconds);
+        CloseHandle(elevated);
+        meanwhile();
+        ResumeThread(process_.info.hThread);
+        return heldInTime;
+    }
+
   private:
+    DWORD ChildProcessId() {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return 0;
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        DWORD child = 0;
+        for (BOOL more = Process32First(snapshot, &entry); more && !child;
+             more = Process32Next(snapshot, &entry))
+            // A process gets its name once it runs on its own: held before
+            // that, the installer would never finish starting it.
+            if (entry.th32ParentProcessID == process_.info.dwProcessId && entry.szExeFile[0])
+                child = entry.th32ProcessID;
+        CloseHandle(snapshot);
+        return child;
+    }
+
     // Input goes to a window only once it is active and its thread waits for
     // input; a click during the activation that follows its mapping can be lost.
     void BringToFront(HWND window) {
-        WaitForInputIdle(process_.hProcess, 30000);
+        WaitForInputIdle(process_.info.hProcess, PatienceMilliseconds);
         SetForegroundWindow(window);
-        WaitFor([&] { return GetForegroundWindow() == window; });
+        WaitUntil([&] { return GetForegroundWindow() == window; });
     }
 
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
+    ChildProcess process_;
 };
 
 bool IsChecked(HWND dialog, int id) {
@@ -413,7 +384,7 @@ bool IsChecked(HWND dialog, int id) {
 void SetChecked(HWND dialog, int id, bool checked) {
     if (IsChecked(dialog, id) == checked) return;
     Click(GetDlgItem(dialog, id));
-    EXPECT_TRUE(WaitFor([&] { return IsChecked(dialog, id) == checked; })) << "check box " << id;
+    EXPECT_TRUE(WaitUntil([&] { return IsChecked(dialog, id) == checked; })) << "check box " << id;
 }
 
 // Each case starts from no installed file, no registry value and an empty log.
@@ -427,7 +398,7 @@ class Installer : public ::testing::Test {
         DeleteFileA(installed.c_str());
         RemoveDirectoryA(installed.c_str());
         DeleteScreenSaverValue();
-        DeleteFileA(UrlLog);
+        ClearAddressLog();
     }
 
     static std::string Saver() { return ReadBytes(SaverPath).value_or(""); }
@@ -489,7 +460,7 @@ TEST_P(InstallOptions, WritesTheSaverAndFollowsTheCheckBoxes) {
     } else {
         EXPECT_FALSE(value) << "SCRNSAVE.EXE set to " << value->data;
     }
-    EXPECT_EQ(LoggedUrls(),
+    EXPECT_EQ(ReadAddressLog(),
               c.visitSite ? std::vector<std::string>{GameSiteAddress} : std::vector<std::string>{});
 }
 
@@ -529,9 +500,9 @@ TEST_P(Dismissal, OnlyReportsTheCancellation) {
     EXPECT_EQ(box->text, "Installation cancelled.");
     EXPECT_EQ(box->icon, IconKind::Information);
     EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
-    EXPECT_EQ(GetFileAttributesA(InstalledFilePath().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(FileExists(InstalledFilePath()));
     EXPECT_FALSE(ReadScreenSaverValue());
-    EXPECT_TRUE(LoggedUrls().empty());
+    EXPECT_TRUE(ReadAddressLog().empty());
 }
 
 const char* const DismissNames[] = {"CancelButton", "Escape", "CloseBox", "AltF4"};
@@ -605,7 +576,7 @@ TEST_F(Installer, TitleIsBoldAndLargerThanTheOtherTexts) {
     HWND dialog = run.Dialog();
     ASSERT_TRUE(dialog) << "no install dialog";
     HWND titleLabel = GetDlgItem(dialog, 1001), question = nullptr;
-    for (HWND child : Children(dialog))
+    for (HWND child : ChildWindows(dialog))
         if (WindowText(child) == "Continue installation?") question = child;
     ASSERT_TRUE(titleLabel && question);
 
@@ -642,14 +613,54 @@ std::optional<MessageBoxSeen> InstallWithDefaults() {
     return box;
 }
 
+// The elevated instance fails to write (a directory holds the target's name):
+// the first instance reports it and leaves the registry as it was.
 TEST_F(Installer, UnwritableTargetReportsTheErrorAndStillOpensTheSite) {
     ASSERT_TRUE(CreateDirectoryA(InstalledFilePath().c_str(), nullptr));
+    SetScreenSaverValue(OldScreenSaver);
+    const std::vector<std::string> entries = SystemDirectoryEntries();
     std::optional<MessageBoxSeen> box = InstallWithDefaults();
     ASSERT_TRUE(box) << "no message box";
     EXPECT_EQ(box->text, "Error has occurred during installation process.");
     EXPECT_EQ(box->icon, IconKind::Error);
-    EXPECT_FALSE(ReadScreenSaverValue());
-    EXPECT_EQ(LoggedUrls(), std::vector<std::string>{GameSiteAddress});
+    EXPECT_EQ(ScreenSaverName(), OldScreenSaver);
+    EXPECT_EQ(SystemDirectoryEntries(), entries) << "a temporary file is left";
+    EXPECT_EQ(ReadAddressLog(), std::vector<std::string>{GameSiteAddress});
+}
+
+// The installer writes through a second instance of its own file. Taken away
+// while the dialog is open, that file cannot be started, as when the user
+// declines the elevation prompt: the error is shown, not nothing.
+TEST_F(Installer, ElevatedInstanceThatCannotStartReportsTheError) {
+    const std::string folder = std::string(AddressLogFolder) + "\\setup";
+    const std::string copy = folder + "\\zorbek-setup.exe", moved = folder + "\\moved.exe";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(SetupPath.c_str(), copy.c_str(), FALSE));
+    SetScreenSaverValue(OldScreenSaver);
+
+    std::optional<MessageBoxSeen> box;
+    bool movedAway = false;
+    {
+        SetupRun run("", copy);
+        HWND dialog = run.Dialog();
+        if (dialog) {
+            movedAway = MoveFileA(copy.c_str(), moved.c_str());
+            Click(GetDlgItem(dialog, IDOK));
+            box = run.DismissMessageBox();
+            EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
+        }
+    }
+    DeleteFileA(copy.c_str());
+    DeleteFileA(moved.c_str());
+    RemoveDirectoryA(folder.c_str());
+
+    ASSERT_TRUE(movedAway) << "the running installer's file could not be moved";
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(box->text, "Error has occurred during installation process.");
+    EXPECT_EQ(box->icon, IconKind::Error);
+    EXPECT_FALSE(FileExists(InstalledFilePath()));
+    EXPECT_EQ(ScreenSaverName(), OldScreenSaver);
+    EXPECT_EQ(ReadAddressLog(), std::vector<std::string>{GameSiteAddress});
 }
 
 TEST_F(Installer, ReplacesAnExistingLongerFile) {
@@ -658,15 +669,18 @@ TEST_F(Installer, ReplacesAnExistingLongerFile) {
         std::ofstream old(InstalledFilePath(), std::ios::binary);
         old << std::string(saver.size() + 4096, 'x');
     }
+    const std::vector<std::string> entries = SystemDirectoryEntries();
     std::optional<MessageBoxSeen> box = InstallWithDefaults();
     ASSERT_TRUE(box) << "no message box";
     EXPECT_EQ(box->text, "Installation successfully completed.");
     EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), saver));
+    EXPECT_EQ(SystemDirectoryEntries(), entries) << "a temporary file is left";
 }
 
-// Wine makes the Desktop key afresh whenever a process starts, so the key is
-// taken away once the installer is up and waiting in its dialog, and the site
-// box is cleared so that no browser process brings it back before the check.
+// Wine makes the Desktop key afresh whenever a process starts, the elevated
+// instance too, so the key is taken away once that instance has ended, with
+// the installer held before its registry step; the site box is cleared so
+// that no browser process brings the key back before the check.
 TEST_F(Installer, MissingDesktopKeyIsLeftAloneAndStillReportsSuccess) {
     HKEY backup;
     ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, DesktopBackupKey, &backup), ERROR_SUCCESS);
@@ -679,9 +693,16 @@ TEST_F(Installer, MissingDesktopKeyIsLeftAloneAndStillReportsSuccess) {
         HWND dialog = run.Dialog();
         if (dialog) {
             SetChecked(dialog, 1002, false);
-            RegDeleteTreeA(HKEY_CURRENT_USER, DesktopKey);
-            keyBeforeInstall = DesktopKeyExists();
             Click(GetDlgItem(dialog, IDOK));
+            EXPECT_TRUE(run.HoldUntilElevatedInstanceEnded([&] {
+                // Wine may bring the key back a moment after the instance has
+                // ended: it is taken away until it stays away.
+                for (int tries = 0; tries < 10 && (keyBeforeInstall = DesktopKeyExists());
+                     ++tries) {
+                    RegDeleteTreeA(HKEY_CURRENT_USER, DesktopKey);
+                    Sleep(500);
+                }
+            })) << "the elevated instance was not seen while it ran";
             box = run.DismissMessageBox();
             EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(0));
             keyAfterInstall = DesktopKeyExists();
@@ -701,6 +722,113 @@ TEST_F(Installer, MissingDesktopKeyIsLeftAloneAndStillReportsSuccess) {
     EXPECT_EQ(box->text, "Installation successfully completed.");
     EXPECT_FALSE(keyAfterInstall) << "the installer made the Desktop key";
     EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), Saver()));
+}
+
+// The elevated instance, started as the first instance starts it: it writes
+// the saver to the system directory's zorbek.scr whatever else its command
+// line says, shows nothing, leaves the registry and the site to the first
+// instance, and tells the outcome by its exit code alone.
+struct ElevatedCase {
+    const char* name;
+    const char* extraArguments;
+    bool targetWritable;
+    DWORD exitCode;
+};
+
+void PrintTo(const ElevatedCase& c, std::ostream* out) { *out << c.name; }
+
+class ElevatedInstance : public Installer, public ::testing::WithParamInterface<ElevatedCase> {};
+
+TEST_P(ElevatedInstance, WritesOnlyTheSystemDirectorySaver) {
+    const ElevatedCase& c = GetParam();
+    const std::string elsewhere = std::string(AddressLogFolder) + "\\elsewhere.scr";
+    if (!c.targetWritable) {
+        ASSERT_TRUE(CreateDirectoryA(InstalledFilePath().c_str(), nullptr));
+    }
+    SetScreenSaverValue(OldScreenSaver);
+    std::vector<std::string> expectedEntries = SystemDirectoryEntries();
+    if (c.targetWritable) {
+        expectedEntries.push_back("zorbek.scr");
+        std::sort(expectedEntries.begin(), expectedEntries.end());
+    }
+
+    SetupRun run(std::string(WriteSaverSwitch) + c.extraArguments);
+    EXPECT_EQ(run.ExitCode(), std::optional<DWORD>(c.exitCode));
+
+    if (c.targetWritable) {
+        EXPECT_TRUE(SameBytes(ReadBytes(InstalledFilePath()), Saver()));
+    }
+    EXPECT_EQ(SystemDirectoryEntries(), expectedEntries) << "a temporary file is left";
+    EXPECT_FALSE(FileExists(elsewhere)) << "wrote the path its command line named";
+    EXPECT_EQ(ScreenSaverName(), OldScreenSaver);
+    EXPECT_TRUE(ReadAddressLog().empty());
+    DeleteFileA(elsewhere.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ElevatedInstance,
+    ::testing::Values(ElevatedCase{"Written", "", true, SaverWritten},
+                      ElevatedCase{"PathArgumentIgnored", " " ADDRESS_LOG_FOLDER "\\elsewhere.scr",
+                                   true, SaverWritten},
+                      ElevatedCase{"TargetUnwritable", "", false, SaverNotWritten}),
+    [](const ::testing::TestParamInfo<ElevatedCase>& info) { return info.param.name; });
+
+// An install that fails while the new saver is written or put in place. The
+// test command makes it fail from outside (tests/win32/installer/constrained_run.sh):
+//   - under a file size limit (ulimit -f, which Wine's processes inherit and
+//     under which Wine's WriteFile stops short at the limit, as on a full disk);
+//   - with an immutable old zorbek.scr (chattr +i, as root), which the rename
+//     cannot replace.
+// In both, the old saver, the system directory and the registry stay as they
+// were, and the error is shown.
+class FailedInstall : public Installer {
+  protected:
+    void ExpectTheOldSaverKept() {
+        const std::string target = InstalledFilePath();
+        std::optional<std::string> old = ReadBytes(target);
+        ASSERT_TRUE(old) << "no old saver";
+        SetScreenSaverValue(OldScreenSaver);
+        const std::vector<std::string> entries = SystemDirectoryEntries();
+
+        std::optional<MessageBoxSeen> box = InstallWithDefaults();
+        ASSERT_TRUE(box) << "no message box";
+        EXPECT_EQ(box->text, "Error has occurred during installation process.");
+        EXPECT_EQ(box->icon, IconKind::Error);
+        EXPECT_TRUE(SameBytes(ReadBytes(target), *old)) << "the old saver was changed";
+        EXPECT_EQ(SystemDirectoryEntries(), entries) << "a temporary or partial file is left";
+        EXPECT_EQ(ScreenSaverName(), OldScreenSaver);
+        EXPECT_EQ(ReadAddressLog(), std::vector<std::string>{GameSiteAddress});
+    }
+};
+
+TEST_F(FailedInstall, WriteCutShortKeepsTheOldSaver) {
+    // The limit must stop a file of the saver's size: this process is under it too.
+    const std::string saver = Saver();
+    const std::string probe = std::string(AddressLogFolder) + "\\size-limit-probe";
+    {
+        std::ofstream out(probe, std::ios::binary);
+        out << saver;
+    }
+    std::optional<std::string> probed = ReadBytes(probe);
+    DeleteFileA(probe.c_str());
+    ASSERT_TRUE(probed && probed->size() < saver.size())
+        << "no file size limit below the saver's size; run under constrained_run.sh";
+    {
+        std::ofstream old(InstalledFilePath(), std::ios::binary);
+        old << std::string(4096, 'o');
+    }
+    ExpectTheOldSaverKept();
+}
+
+TEST_F(FailedInstall, ImmutableTargetKeepsTheOldSaver) {
+    // The wrapper made the file before this process started; had it not been
+    // immutable, the fixture would have removed it.
+    HANDLE target = CreateFileA(InstalledFilePath().c_str(), GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (target != INVALID_HANDLE_VALUE) CloseHandle(target);
+    if (!FileExists(InstalledFilePath()) || target != INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "no immutable zorbek.scr (chattr +i needs root on a file system with it)";
+    ExpectTheOldSaverKept();
 }
 
 }  // namespace
@@ -724,7 +852,7 @@ int main(int argc, char** argv) {
     }
     // The first input of a process can be lost while Wine brings up its display
     // connection: move the pointer aside until the move is seen.
-    WaitFor([] {
+    WaitUntil([] {
         SendMouse(0, 0, MOUSEEVENTF_MOVE);
         POINT at;
         return GetCursorPos(&at) && at.x == 0 && at.y == 0;

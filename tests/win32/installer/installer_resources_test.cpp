@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "installer_driver.h"
+#include "wine_driver.h"
 
 namespace {
 
@@ -211,9 +212,11 @@ TEST_F(InstallerResources, DialogTemplateIsTheClassicInstallDialog) {
     EXPECT_EQ(TemplateReader(bytes).Lines(), expected);
 }
 
-TEST_F(InstallerResources, ManifestAsksForAdministratorRights) {
+// Run as the user who started it, so that its registry value and the site it
+// opens are that user's; only its second instance asks for administrator rights.
+TEST_F(InstallerResources, ManifestRunsAsTheInvokingUser) {
     std::string manifest = Bytes(RT_MANIFEST, MAKEINTRESOURCEA(1));
-    EXPECT_NE(manifest.find("level=\"requireAdministrator\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
     EXPECT_FALSE(Bytes(RT_VERSION, MAKEINTRESOURCEA(1)).empty()) << "no version resource";
 }
 
