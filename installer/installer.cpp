@@ -3,8 +3,9 @@
 //
 // The installer runs as the user who started it, so that the registry value
 // lands in that user's HKEY_CURRENT_USER and the site opens in that user's
-// browser. Only the file write needs administrator rights: it runs in a second
-// instance of this executable, started elevated with WriteSaverSwitch.
+// browser. Only the file write needs administrator rights: where Windows has
+// elevation (Vista on), it runs in a second instance of this executable,
+// started elevated with WriteSaverSwitch.
 #include "installer.h"
 #include "resource.h"
 #include "shell/portable/addresses.h"
@@ -97,6 +98,19 @@ static bool WriteSaverFileElevated() {
     return exitCode == SaverWrittenExitCode;
 }
 
+// Windows before Vista has no elevation: there "runas" opens the Run As
+// dialog instead, and a user who may write the system directory writes it
+// from this process, as the installer always did there.
+static bool HasElevation() {
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    return !GetVersionExA(&version) || version.dwMajorVersion >= 6;
+}
+
+static bool WriteSaverFileAsAdministrator() {
+    return HasElevation() ? WriteSaverFileElevated() : WriteSaverFile();
+}
+
 static void MakeDefaultSaver() {
     HKEY desktop;
     if (RegOpenKeyA(HKEY_CURRENT_USER, "Control Panel\\Desktop", &desktop) != ERROR_SUCCESS) return;
@@ -118,7 +132,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         return 0;
     }
 
-    if (WriteSaverFileElevated()) {
+    if (WriteSaverFileAsAdministrator()) {
         if (SetAsDefault) MakeDefaultSaver();
         MessageBoxA(nullptr, "Installation successfully completed.", MessageCaption,
                     MB_OK | MB_ICONINFORMATION);
