@@ -46,7 +46,6 @@ bool LoadArenaAssets() {
 }
 
 void FreeArenaAssets() {
-    EndComposing();
     Assets = ArenaAssets{};
     FreePanelFonts();
 }

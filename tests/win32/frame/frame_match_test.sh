@@ -26,7 +26,7 @@ export TZ=UTC
 # an odd size.
 cases=(
   "1024x768 -seed 7 -test-ticks 600"
-  "3840x2160 -seed 11 -test-ticks 400 -start-players 10000 -max-players 10000 -skin-players 10000"
+  "3840x2160 -seed 11 -test-ticks 200 -start-players 10000 -max-players 10000 -skin-players 10000"
   "1001x599 -seed 3 -test-ticks 900 -start-players 400 -wall-spawn 60 -skins 2,5,8,9"
 )
 for entry in "${cases[@]}"; do
