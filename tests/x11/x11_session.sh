@@ -33,6 +33,7 @@ start_display() {
   started $!
   local number
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
+  rm "$fifo"  # free for the next display of the test
   export DISPLAY=":$number"
 }
 

@@ -7,13 +7,23 @@
 #include "sim/geometry.h"
 #include "sim/random.h"
 
-InfoPanelRecord InfoPanel = {0, 0, 0, 0, 0, 0, 0, 1};
+namespace {
+// Resting for one tick before its first drift is chosen.
+constexpr InfoPanelRecord PanelAtStart = {0, 0, 0, 0, 0, 0, 0, 1};
+}  // namespace
+
+InfoPanelRecord InfoPanel = PanelAtStart;
 
 void InitInfoPanel() {
     InfoPanel.width = PanelWidth(Settings.SkinCount);
     InfoPanel.height = PanelHeight;
     InfoPanel.x = Arena.right - InfoPanel.width - PanelStartMargin;
     InfoPanel.y = Arena.bottom - InfoPanel.height - PanelStartMargin;
+}
+
+void RestartInfoPanel() {
+    InfoPanel = PanelAtStart;
+    InitInfoPanel();
 }
 
 void MoveInfoPanel() {

@@ -15,4 +15,7 @@ struct InfoPanelRecord {
 extern InfoPanelRecord InfoPanel;
 
 void InitInfoPanel();
+// The panel as a new saver has it, then InitInfoPanel: for an arena started
+// afresh in the same process.
+void RestartInfoPanel();
 void MoveInfoPanel();

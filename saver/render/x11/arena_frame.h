@@ -1,22 +1,28 @@
-// What the Linux executable shows: the World's frame composed into the frame
-// image, and the frames-per-second corner over it.
+// What the Linux executable shows: the World's frame composed by the frame
+// composer into the frame image, and the frames-per-second corner over it.
 #pragma once
 #include <cstdint>
 
 #include "render/x11/frame_image.h"
 
-// Decodes the sheets built into the executable and opens the fonts; false
-// when one of them is missing.
+// Decodes the sheets built into the executable, marks their key runs and
+// opens the fonts; false when one of them is missing.
 bool LoadArenaAssets();
 void FreeArenaAssets();
 
-// Composes the whole frame of the World and the panel into `frame`.
-void ComposeArenaFrame(FrameImage& frame);
+// The composer's frames go into `frame`, a new black image, from now on;
+// false when the composer cannot start. StopComposing before the image goes.
+bool StartComposing(const FrameImage& frame);
+void StopComposing();
+
+// The World and the panel, its text at `now` of the wall clock, into the
+// image composing started on.
+void ComposeArenaFrame(int32_t now);
 
 // A small strip in the bottom-left corner: the frame's own pixels there with
-// "FPS: n" written over them, put after the frame so that the frame itself
-// stays as composed.
-// `corner` is made on first use and kept; its place in the window is
+// "FPS: n" written over them, in an image of its own so that the frame stays
+// the composer's alone; put after the frame, every frame, so it is never
+// stale. `corner` is made on first use and kept; its place in the window is
 // (0, frame.height - corner.height). False when there is nothing to put.
 bool DrawFramesPerSecond(Display* display, Visual* visual, int depth, const FrameImage& frame,
                          double framesPerSecond, FrameImage& corner);

@@ -149,7 +149,7 @@ void FreePanelFonts() {
     Fonts = FontSet{};
 }
 
-int32_t MeasurePanelText(PanelFont which, const char* text) {
+int32_t MeasurePanelText(const char* text, PanelFont which) {
     const LoadedFont& font = Fonts.fonts[static_cast<int>(which)];
     if (!font.face) return 0;
     int32_t width = 0;
@@ -160,14 +160,14 @@ int32_t MeasurePanelText(PanelFont which, const char* text) {
     return width;
 }
 
-void DrawPanelText(const TextTarget& target, int32_t x, int32_t y, TextAnchor anchor,
-                   PanelFont which, uint32_t colour, const char* text) {
+void DrawPanelText(const PixelGrid& target, const char* text, int32_t x, int32_t y,
+                   TextAnchor anchor, PanelFont which, uint32_t colour) {
     const LoadedFont& font = Fonts.fonts[static_cast<int>(which)];
     if (!font.face || !target.pixels) return;
     int32_t penX = x;
     int32_t baseline = y + font.ascent;
     if (anchor == TextAnchor::BottomRight) {
-        penX = x - MeasurePanelText(which, text);
+        penX = x - MeasurePanelText(text, which);
         baseline = y - (font.cellHeight - font.ascent);
     }
     for (const char* c = text; *c; ++c) {
@@ -192,4 +192,21 @@ void DrawPanelText(const TextTarget& target, int32_t x, int32_t y, TextAnchor an
         }
         penX += glyph->advance;
     }
+}
+
+namespace {
+
+int32_t MeasureText(void*, const char* text, PanelFont font) {
+    return MeasurePanelText(text, font);
+}
+
+void WriteText(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
+               PanelFont font, uint32_t colour) {
+    DrawPanelText(*static_cast<const PixelGrid*>(context), text, x, y, anchor, font, colour);
+}
+
+}  // namespace
+
+PanelTextOutput FreeTypePanelText(const PixelGrid* target) {
+    return PanelTextOutput{MeasureText, WriteText, const_cast<PixelGrid*>(target)};
 }

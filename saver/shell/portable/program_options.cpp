@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render/portable/info_panel.h"
 #include "shell/portable/settings.h"
+#include "sim/clock.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+#include "sim/world.h"
 
 const char ProgramUsage[] =
     "usage: zorbek [options]\n"
@@ -138,7 +143,7 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
             if (std::strcmp(name, option.name) == 0) setting = &option;
         }
         if (setting || std::strcmp(name, "seed") == 0 || std::strcmp(name, "skins") == 0 ||
-            std::strcmp(name, "window-id") == 0) {
+            std::strcmp(name, "window-id") == 0 || std::strcmp(name, "test-ticks") == 0) {
             if (!value) {
                 error = std::string("option ") + given + " needs a value";
                 return false;
@@ -149,6 +154,8 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
                 valueIsNumber = ParseUnsigned(value, 0, options.windowId);
             else if (std::strcmp(name, "seed") == 0)
                 valueIsNumber = ParseUnsigned(value, 10, options.seed);
+            else if (std::strcmp(name, "test-ticks") == 0)
+                valueIsNumber = ParseUnsigned(value, 10, options.testTicks);
             else
                 valueIsNumber = ParseSettingNumber(value, number);
             if (!valueIsNumber) {
@@ -165,6 +172,8 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
             GiveSetting(options, SkinSelectIndex, number);
         } else if (std::strcmp(name, "seed") == 0) {
             options.seedGiven = true;
+        } else if (std::strcmp(name, "test-ticks") == 0) {
+            options.testTicksGiven = true;
         } else if (std::strcmp(name, "window-id") == 0) {
             options.place = DrawingPlace::GivenWindow;
         } else if (std::strcmp(name, "auto-restart") == 0) {
@@ -192,4 +201,15 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
 
 void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height) {
     FillSettings(width, height, ReadGivenSetting, const_cast<ProgramOptions*>(&options));
+}
+
+void SeedProgramRandom(const ProgramOptions& options) {
+    GameRandom.Seed(options.seedGiven ? options.seed : static_cast<uint32_t>(WallClockSeconds()));
+}
+
+void StartProgramArena(const ProgramOptions& options, int32_t width, int32_t height) {
+    FillProgramSettings(options, width, height);
+    MeasureArena(0, 0, width, height);
+    RestartInfoPanel();
+    ResetWorld();
 }

@@ -21,6 +21,10 @@ struct ProgramOptions {
     bool seedGiven = false;
     uint32_t seed = 0;
     bool showFramesPerSecond = false;
+    // -test-ticks N, left out of the usage: N ticks at once, then the World
+    // holds still, so that a test reads a known frame off the screen.
+    bool testTicksGiven = false;
+    uint32_t testTicks = 0;
     bool helpAsked = false;
     // Indexed like SettingKeys; a setting not given takes its default.
     bool settingGiven[SettingCount] = {};
@@ -36,6 +40,14 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
 // Fills Settings from the options given and the defaults for a drawing area of
 // width x height, by the same rules as a settings file.
 void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height);
+
+// GameRandom seeded by -seed, else by the wall clock as the Windows saver is.
+void SeedProgramRandom(const ProgramOptions& options);
+
+// The World for a drawing area of width x height from the options, as a new
+// saver on a screen of that size starts it, the panel included; GameRandom is
+// seeded apart, once a run.
+void StartProgramArena(const ProgramOptions& options, int32_t width, int32_t height);
 
 // The usage text, one option a line, ending in a newline.
 extern const char ProgramUsage[];

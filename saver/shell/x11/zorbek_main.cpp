@@ -23,8 +23,6 @@
 #include "shell/portable/addresses.h"
 #include "shell/portable/program_options.h"
 #include "sim/clock.h"
-#include "sim/geometry.h"
-#include "sim/random.h"
 #include "sim/world.h"
 #include "sim/tick.h"
 
@@ -148,20 +146,6 @@ void CreateOwnWindow(Display* display, bool fullScreen, HostWindow& host) {
     XMapWindow(display, host.window);
 }
 
-// The panel as a new process has it, before InitInfoPanel: resting one tick.
-const InfoPanelRecord PanelAtProgramStart = {0, 0, 0, 0, 0, 0, 0, 1};
-
-// The World for an arena of the window's size: the settings' defaults scale
-// with it, as they do with the screen, so a resize starts afresh as a new
-// saver on a screen of that size would, its panel included.
-void StartArena(const ProgramOptions& options, int32_t width, int32_t height) {
-    InfoPanel = PanelAtProgramStart;
-    FillProgramSettings(options, width, height);
-    MeasureArena(0, 0, width, height);
-    InitInfoPanel();
-    ResetWorld();
-}
-
 // Opens `address` in the user's browser without waiting for it.
 void OpenAddress(const char* address) {
     posix_spawnattr_t attributes;
@@ -214,8 +198,9 @@ void PresentWholeFrame(Display* display) {
 }
 
 void ShowFrame(Display* display, const ProgramOptions& options) {
+    if (!Run.frame.pixels) return;
     WaitForFramePut(display);  // the server has read the last frame's pixels
-    ComposeArenaFrame(Run.frame);
+    ComposeArenaFrame(WallClockSeconds());
     PresentWholeFrame(display);
     if (options.showFramesPerSecond &&
         DrawFramesPerSecond(display, Run.host.visual, Run.host.depth, Run.frame,
@@ -233,11 +218,15 @@ void ShowFrame(Display* display, const ProgramOptions& options) {
     }
 }
 
-// A frame image of the window's size; false when none can be made.
-bool MakeFrameImage(Display* display) {
+// A frame image of the window's size with the composer started on it; none
+// when it cannot be had, and then no frame is shown.
+void MakeFrameImage(Display* display) {
+    StopComposing();
     DestroyFrameImage(display, Run.frame);
-    return CreateFrameImage(display, Run.host.visual, Run.host.depth, Run.host.width,
-                            Run.host.height, Run.frame);
+    if (CreateFrameImage(display, Run.host.visual, Run.host.depth, Run.host.width, Run.host.height,
+                         Run.frame) &&
+        !StartComposing(Run.frame))
+        DestroyFrameImage(display, Run.frame);
 }
 
 // Handles the queued events; false when the program is to end.
@@ -278,6 +267,7 @@ bool HandleEvents(Display* display) {
 }
 
 void Release(Display* display) {
+    StopComposing();
     DestroyFrameImage(display, Run.corner);
     DestroyFrameImage(display, Run.frame);
     if (Run.host.gc) XFreeGC(display, Run.host.gc);
@@ -353,9 +343,10 @@ int main(int argc, char** argv) {
         return ExitFailure;
     }
 
-    GameRandom.Seed(options.seedGiven ? options.seed : static_cast<uint32_t>(WallClockSeconds()));
-    StartArena(options, host.width, host.height);
+    SeedProgramRandom(options);
+    StartProgramArena(options, host.width, host.height);
     MakeFrameImage(display);
+    uint32_t ticksLeft = options.testTicks;
     Run.countStart = MonotonicNanoseconds();
 
     int64_t nextTick = MonotonicNanoseconds() + TickNanoseconds;
@@ -373,17 +364,23 @@ int main(int argc, char** argv) {
             Run.resized = false;
             host.width = Run.newWidth;
             host.height = Run.newHeight;
-            StartArena(options, host.width, host.height);
+            StartProgramArena(options, host.width, host.height);
             MakeFrameImage(display);
         }
-        SimulateTick();
-        MoveInfoPanel();
+        const bool ticking = !options.testTicksGiven || ticksLeft > 0;
+        if (ticking) {
+            SimulateTick();
+            MoveInfoPanel();
+        }
         ShowFrame(display, options);
         // Ticks are not caught up after a stall: one is due a period after
         // this one, as a platform timer delivers them.
         nextTick += TickNanoseconds;
         const int64_t now = MonotonicNanoseconds();
         if (nextTick < now) nextTick = now + TickNanoseconds;
+        // The test's ticks come one after another without waiting, each with
+        // its frame, then the World holds still.
+        if (options.testTicksGiven && ticking && --ticksLeft > 0) nextTick = now;
     }
     Release(display);
     return 0;
