@@ -145,7 +145,11 @@ void FreePanelFonts() {
         for (Glyph& glyph : font.glyphs) delete[] glyph.coverage;
         if (font.face) FT_Done_Face(font.face);
     }
-    if (Fonts.library) FT_Done_FreeType(Fonts.library);
+    if (Fonts.library) {
+        FT_Done_FreeType(Fonts.library);
+        // Fontconfig keeps its configuration until told to let go of it.
+        FcFini();
+    }
     Fonts = FontSet{};
 }
 
