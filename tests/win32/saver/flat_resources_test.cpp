@@ -104,7 +104,8 @@ void RunCycle(HWND saver) {
 constexpr int MeasuredCycles = 8;  // 3,200 frames, 8 restarts by N, 16 resizes
 
 TEST(FlatGdiObjects, HostedSaverOverFramesRestartsAndResizes) {
-    // A first saver's life fills Wine's caches (the window DCs it keeps).
+    // Wine keeps some objects made in a first saver's life from then on (six
+    // under Wine 8; a second life leaves none), so the second is measured.
     HWND firstSaver = CreateHostedSaver();
     ASSERT_NE(firstSaver, nullptr);
     RunCycle(firstSaver);
