@@ -2,9 +2,12 @@
 
 #include <tlhelp32.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -161,6 +164,20 @@ int RunSelfOnVirtualDesktop(const char* name, int width, int height) {
     return static_cast<int>(code);
 }
 
+UnmanagedWindows::UnmanagedWindows(const char* executable)
+    : settingsKey(std::string("Software\\Wine\\AppDefaults\\") + executable) {
+    HKEY driver = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, (settingsKey + "\\X11 Driver").c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &driver, nullptr) != ERROR_SUCCESS)
+        return;
+    const char unmanaged[] = "N";
+    RegSetValueExA(driver, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(unmanaged),
+                   sizeof unmanaged);
+    RegCloseKey(driver);
+}
+
+UnmanagedWindows::~UnmanagedWindows() { RegDeleteTreeA(HKEY_CURRENT_USER, settingsKey.c_str()); }
+
 std::string ClassName(HWND window) {
     char name[256] = "";
     GetClassNameA(window, name, sizeof name);
@@ -231,6 +248,107 @@ HWND WaitForProcessWindow(const ChildProcess& process, const char* className, co
     return found;
 }
 
+namespace {
+
+// /proc as this process sees it through Wine's Z: drive.
+std::string ProcPath(const std::string& rest) { return "Z:\\proc\\" + rest; }
+
+// The NUL-separated entries of a /proc file such as environ or cmdline.
+std::vector<std::string> NulSeparated(const std::string& bytes) {
+    std::vector<std::string> entries;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
+        entries.push_back(bytes.substr(start, end - start));
+    if (start < bytes.size()) entries.push_back(bytes.substr(start));
+    return entries;
+}
+
+std::string EnvironmentEntry(const std::string& procDirectory, const char* name) {
+    const std::string prefix = std::string(name) + "=";
+    const std::optional<std::string> environment = ReadBytes(ProcPath(procDirectory + "\\environ"));
+    if (!environment) return "";
+    for (const std::string& entry : NulSeparated(*environment))
+        if (entry.compare(0, prefix.size(), prefix) == 0) return entry.substr(prefix.size());
+    return "";
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+BOOL CALLBACK CountWindowAndDescendants(HWND window, LPARAM parameter) {
+    auto* count = reinterpret_cast<std::pair<DWORD, int>*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == count->first) count->second += 1 + static_cast<int>(ChildWindows(window).size());
+    return TRUE;
+}
+
+BOOL CALLBACK CountVisibleWindow(HWND window, LPARAM count) {
+    if (IsWindowVisible(window)) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<int> UnixProcessesOfThisSession(const std::string& part) {
+    // Other Wine sessions on the machine run the same programs: only those
+    // of our own prefix count.
+    const std::string ourPrefix = EnvironmentEntry("self", "WINEPREFIX");
+    const std::string wanted = Lowered(part);
+    std::vector<int> found;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(ProcPath("*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return found;
+    do {
+        const std::string name = entry.cFileName;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::optional<std::string> commandLine = ReadBytes(ProcPath(name + "\\cmdline"));
+        if (!commandLine) continue;
+        std::string joined = *commandLine;
+        for (char& c : joined)
+            if (c == '\0') c = ' ';
+        if (Lowered(joined).find(wanted) == std::string::npos) continue;
+        if (EnvironmentEntry(name, "WINEPREFIX") != ourPrefix) continue;
+        found.push_back(std::stoi(name));
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return found;
+}
+
+long UnixProcessStatusKilobytes(int unixPid, const char* field) {
+    const std::string label = std::string(field) + ":";
+    for (const std::string& line : ReadLines(ProcPath(std::to_string(unixPid) + "\\status")))
+        if (line.compare(0, label.size(), label) == 0)
+            return std::atol(line.c_str() + label.size());
+    return -1;
+}
+
+int CountProcessWindows(DWORD processId) {
+    std::pair<DWORD, int> count{processId, 0};
+    EnumWindows(CountWindowAndDescendants, reinterpret_cast<LPARAM>(&count));
+    return count.second;
+}
+
+int CountVisibleTopLevelWindows() {
+    int count = 0;
+    EnumWindows(CountVisibleWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::vector<std::string> RunningProcessNames() {
+    std::vector<std::string> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return names;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        names.push_back(entry.szExeFile);
+    CloseHandle(snapshot);
+    return names;
+}
+
 void ClearAddressLog() { DeleteFileA(AddressLogPath); }
 
 std::vector<std::string> ReadAddressLog() { return ReadLines(AddressLogPath); }
@@ -242,15 +360,9 @@ std::vector<std::string> WaitForAddressLog(size_t count, double seconds) {
 }
 
 bool StandInBrowserRunning() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    bool running = false;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (lstrcmpiA(entry.szExeFile, "logurl.exe") == 0) running = true;
-    CloseHandle(snapshot);
-    return running;
+    for (const std::string& name : RunningProcessNames())
+        if (lstrcmpiA(name.c_str(), "logurl.exe") == 0) return true;
+    return false;
 }
 
 void SendKey(WORD virtualKey, DWORD flags) {

@@ -82,6 +82,19 @@ bool OnDesktop(const char* name);
 // to change the display's size (ChangeDisplaySettings) while programs run.
 int RunSelfOnVirtualDesktop(const char* name, int width, int height);
 
+// While one lives, Wine gives the windows of the program of that file name
+// (e.g. "zorbek.scr") that start meanwhile no window manager. On a display
+// without one (Xvfb) Wine waits two seconds for each managed window it hides
+// to be withdrawn; unmanaged, a dialog closes at once.
+struct UnmanagedWindows {
+    std::string settingsKey;
+
+    explicit UnmanagedWindows(const char* executable);
+    UnmanagedWindows(const UnmanagedWindows&) = delete;
+    UnmanagedWindows& operator=(const UnmanagedWindows&) = delete;
+    ~UnmanagedWindows();
+};
+
 // ---------------------------------------------------------------------------
 // Windows of another process.
 
@@ -100,6 +113,26 @@ HWND FindProcessWindow(DWORD processId, const char* className, const char* capti
 // Waits for such a window; null if none comes or the process ends first.
 HWND WaitForProcessWindow(const ChildProcess& process, const char* className,
                           const char* caption = nullptr, double seconds = Patience);
+
+// ---------------------------------------------------------------------------
+// What processes hold. Under Wine every Windows process is also a Unix process,
+// whose /proc files this process reads through Z:; Wine has no
+// GetProcessMemoryInfo for another process nor a count of its GUI objects.
+
+// The Unix process ids of this Wine session's processes (those with our
+// WINEPREFIX) whose command line holds `part`, compared without case.
+std::vector<int> UnixProcessesOfThisSession(const std::string& part);
+// A field of /proc/<pid>/status in kilobytes ("RssAnon", "VmRSS"); -1 when
+// the process or the field is not there.
+long UnixProcessStatusKilobytes(int unixPid, const char* field);
+
+// Every window of the process, top-level (shown or not) and their
+// descendants: the USER objects of its windows.
+int CountProcessWindows(DWORD processId);
+// The visible top-level windows of every process on this desktop.
+int CountVisibleTopLevelWindows();
+// The executable names of the processes running in this Wine session.
+std::vector<std::string> RunningProcessNames();
 
 // ---------------------------------------------------------------------------
 // The address log (address_log.h): what the stand-in browser was asked to open.
