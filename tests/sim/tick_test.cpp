@@ -182,6 +182,26 @@ TEST_F(TickTest, RemovalsDuringThePassKeepTheOtherPlayersInOrder) {
     EXPECT_EQ(World.DeathsBySkin[0] + World.DeathsBySkin[1] + World.DeathsBySkin[2], 4);
 }
 
+// A crowded arena passes 2^31 deaths in about 317 days of running.
+TEST_F(TickTest, DeathCountsGoOnPastThirtyTwoBits) {
+    Settings.WallSpawn = 0;
+    const int64_t before = INT32_MAX;
+    World.TotalDeaths = before;
+    World.DeathsBySkin[4] = before;
+    World.DeathsBySkin[2] = 7;
+    for (int32_t skin : {4, 4, 2}) {
+        Player* p = AddPlayer(100 + 60 * skin, 300, skin);
+        p->dying = true;
+        p->frameBase = 19;
+        p->stepsLeft = 12;
+    }
+    SimulateTick();
+    EXPECT_EQ(World.TotalAlive, 0);
+    EXPECT_EQ(World.TotalDeaths, before + 3);
+    EXPECT_EQ(World.DeathsBySkin[4], before + 2);
+    EXPECT_EQ(World.DeathsBySkin[2], 8);
+}
+
 TEST_F(TickTest, DyingPlayersMeetNobody) {
     Settings.BombSpawn = 1000;
     AddPlayer(305, 300, 1);
@@ -469,7 +489,8 @@ TEST_F(TickTest, SimTimeRebaseKeepsTheRunIdentical) {
     const int ticks = 8000;  // walls reach their crumbleAt across the rebase
     startRun(1000);
     std::vector<std::string> early;
-    int32_t mostAlive = 0, mostDeaths = 0;
+    int32_t mostAlive = 0;
+    int64_t mostDeaths = 0;
     bool sawBomb = false, sawWall = false;
     for (int i = 0; i < ticks; ++i) {
         SimulateTick();
