@@ -457,6 +457,42 @@ TEST_F(TickTest, AutoRestartWhenFewerThanTwoSkinsLive) {
 
 // A run near the end of SimTime's range behaves exactly like the same run
 // started early: same draws, same records, same timings relative to SimTime.
+// A desktop of fewer than about 27,000 pixels gives SkinPlayers 0 or less
+// by default: every skin is then at its limit, and crowded fertile players
+// never breed, in the pass's pairing as in the meetings themselves.
+TEST_F(TickTest, NoSkinBreedsWithSkinPlayersBelowOne) {
+    struct Case {
+        int32_t width, height;  // of the desktop, whose defaults apply
+        int32_t skinPlayers;    // expected default
+        bool roomToBreed;       // SkinPlayers raised: shows that these players breed
+    } cases[] = {
+        {170, 157, 0, false}, {160, 150, -2, false}, {100, 100, -8, false}, {170, 157, 0, true}};
+    for (const Case& c : cases) {
+        MeasureArena(0, 0, c.width, c.height);
+        FillDefaultSettings(c.width, c.height);
+        ASSERT_EQ(Settings.SkinPlayers, c.skinPlayers);
+        if (c.roomToBreed) Settings.SkinPlayers = 300;
+        Settings.StartPlayers = 40;
+        Settings.MaxPlayers = 10000;
+        Settings.PlayerSpawn = 100;
+        Settings.BombSpawn = 0;  // no blast ends the run before the players are fertile
+        Settings.DoRestart = 0;
+        GameRandom.Seed(3);
+        ResetWorld();
+        int32_t mostAlive = 0;
+        for (int tick = 0; tick < 1500; ++tick) {
+            SimulateTick();
+            mostAlive = std::max(mostAlive, World.TotalAlive);
+        }
+        if (c.roomToBreed) {
+            EXPECT_GT(mostAlive, 40) << c.width << "x" << c.height;
+        } else {
+            EXPECT_EQ(mostAlive, 40) << c.width << "x" << c.height;
+        }
+        ClearWorld();
+    }
+}
+
 TEST_F(TickTest, SimTimeRebaseKeepsTheRunIdentical) {
     auto startRun = [](int32_t simTime) {
         ClearWorld();
