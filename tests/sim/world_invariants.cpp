@@ -17,12 +17,16 @@
 namespace {
 
 // Record address to its place in its list, so that the bucket chains can be
-// checked against the lists: open addressing, kept from call to call so that
-// a soak sizes it once.
+// checked against the lists: open addressing, one slot per cache access, kept
+// from call to call so that a soak sizes it once.
+struct PlaceSlot {
+    const void* record;  // none: a free slot
+    int32_t place;
+    bool chained;  // met in a bucket chain
+};
+
 struct PlaceTable {
-    std::vector<const void*> keys;
-    std::vector<int32_t> places;
-    std::vector<bool> chained;  // met in a bucket chain
+    std::vector<PlaceSlot> slots;
     size_t mask = 0;
 };
 
@@ -30,27 +34,24 @@ PlaceTable Places;
 
 void ClearPlaces(size_t records) {
     size_t slots = 16;
-    while (slots < 2 * records) slots *= 2;
-    Places.keys.assign(slots, nullptr);
-    Places.places.resize(slots);
-    Places.chained.assign(slots, false);
+    while (slots < 4 * records) slots *= 2;
+    Places.slots.assign(slots, PlaceSlot{nullptr, 0, false});
     Places.mask = slots - 1;
 }
 
-size_t SlotOf(const void* record) {
+PlaceSlot& SlotOf(const void* record) {
     uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record)) * 0x9E3779B97F4A7C15u;
     size_t slot = static_cast<size_t>(h >> 32) & Places.mask;
-    while (Places.keys[slot] != nullptr && Places.keys[slot] != record)
+    while (Places.slots[slot].record != nullptr && Places.slots[slot].record != record)
         slot = (slot + 1) & Places.mask;
-    return slot;
+    return Places.slots[slot];
 }
 
 // False when the record is in the table already.
 bool AddPlace(const void* record, int32_t place) {
-    size_t slot = SlotOf(record);
-    if (Places.keys[slot] != nullptr) return false;
-    Places.keys[slot] = record;
-    Places.places[slot] = place;
+    PlaceSlot& slot = SlotOf(record);
+    if (slot.record != nullptr) return false;
+    slot = PlaceSlot{record, place, false};
     return true;
 }
 
@@ -188,6 +189,61 @@ void Describe(std::ostream& out, const Wall& w) {
 
 int32_t BucketOf(int32_t x, int32_t y) { return IndexRow(y) * WorldIndex.cols + IndexColumn(x); }
 
+// One bucket's chain against the list entered in Places: false with the
+// fault written to `out`. `filed` is the number of filed records of the
+// list, `chained` those met in the chains so far.
+template <typename Record>
+[[gnu::noinline]] bool ChainHolds(Record* const* heads, size_t bucket, uint64_t filed,
+                                  uint64_t& chained, std::ostream& out) {
+    Record* const* link = &heads[bucket];
+    int32_t previousPlace = -1;
+    for (Record* r = *link; r != nullptr; link = &r->cellNext, r = r->cellNext) {
+        if (chained == filed) {
+            out << "bucket chains longer than the filed records";
+            return false;
+        }
+        PlaceSlot& slot = SlotOf(r);
+        if (slot.record == nullptr) {
+            out << "bucket " << bucket << " holds a record not in the list";
+            return false;
+        }
+        if (slot.chained) {
+            out << "a record filed twice";
+            return false;
+        }
+        slot.chained = true;
+        chained += 1;
+        if (r->cellLink != link) {
+            out << "a chain's back link is wrong";
+            return false;
+        }
+        if (static_cast<size_t>(BucketOf(r->x, r->y)) != bucket) {
+            out << "record at " << r->x << "," << r->y << " filed in bucket " << bucket
+                << ", lies in " << BucketOf(r->x, r->y);
+            return false;
+        }
+        if constexpr (std::is_same_v<Record, Player>) {
+            if (static_cast<size_t>(r->cell) != bucket) {
+                out << "player's own bucket " << r->cell << " is not " << bucket;
+                return false;
+            }
+        } else {
+            if (slot.place <= previousPlace) {
+                out << "chain not newest first";
+                return false;
+            }
+            previousPlace = slot.place;
+            for (const Record* q = heads[bucket]; q != r; q = q->cellNext) {
+                if (q->x == r->x && q->y == r->y) {
+                    out << "two records on the cell " << r->x << "," << r->y;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // The list against the pool and the index: no record twice, none leaked,
 // the unfiled ones a prefix that the next lookup files, every filed one in
 // the chain of the bucket where it lies, the chains holding nothing else. The
@@ -230,36 +286,13 @@ std::string ListFault(const char* kind, Record* head, const RecordBuckets<Record
     const size_t bucketCount = static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows;
     if (buckets.heads.size() != bucketCount)
         return Fault(out << buckets.heads.size() << " buckets for a grid of " << bucketCount);
+    // Most buckets of a large arena are empty: the scan for the others is
+    // kept tight, the chains checked out of line.
     uint64_t chained = 0;
+    Record* const* heads = buckets.heads.data();
     for (size_t bucket = 0; bucket < bucketCount; ++bucket) {
-        Record* const* link = &buckets.heads[bucket];
-        int32_t previousPlace = -1;
-        for (Record* r = *link; r != nullptr; link = &r->cellNext, r = r->cellNext) {
-            if (chained == records - unfiled)
-                return Fault(out << "bucket chains longer than the filed records");
-            size_t slot = SlotOf(r);
-            if (Places.keys[slot] == nullptr)
-                return Fault(out << "bucket " << bucket << " holds a record not in the list");
-            if (Places.chained[slot]) return Fault(out << "a record filed twice");
-            Places.chained[slot] = true;
-            chained += 1;
-            if (r->cellLink != link) return Fault(out << "a chain's back link is wrong");
-            if (static_cast<size_t>(BucketOf(r->x, r->y)) != bucket)
-                return Fault(out << "record at " << r->x << "," << r->y << " filed in bucket "
-                                 << bucket << ", lies in " << BucketOf(r->x, r->y));
-            if constexpr (std::is_same_v<Record, Player>) {
-                if (static_cast<size_t>(r->cell) != bucket)
-                    return Fault(out << "player's own bucket " << r->cell << " is not " << bucket);
-            } else {
-                const int32_t place = Places.places[slot];
-                if (place <= previousPlace) return Fault(out << "chain not newest first");
-                previousPlace = place;
-                for (const Record* q = buckets.heads[bucket]; q != r; q = q->cellNext) {
-                    if (q->x == r->x && q->y == r->y)
-                        return Fault(out << "two records on the cell " << r->x << "," << r->y);
-                }
-            }
-        }
+        if (heads[bucket] != nullptr && !ChainHolds(heads, bucket, records - unfiled, chained, out))
+            return Fault(out);
     }
     if (chained != records - unfiled)
         return Fault(out << chained << " records in the buckets, " << records - unfiled
