@@ -17,7 +17,8 @@
 // (default 1) and the run's number: stored texts as a user or a damaged file
 // may give them, garbage included, read through the settings rules as the
 // saver reads its file. Every other run starts shortly before SimTime is
-// rebased (sim/tick.h) and crosses it. Run K of seed S is the same in every
+// rebased (sim/tick.h) and crosses it unless it is crowded enough to end
+// first. Run K of seed S is the same in every
 // soak, so a fault, reported with its run and tick, is replayed alone with
 // --seed S --from-run K --runs 1.
 //
@@ -44,13 +45,15 @@ namespace {
 
 constexpr uint64_t DefaultSoakTicks = 400000;
 
-// A run ends after RunTicksMost ticks, or once its players have taken
-// RunPlayerTurns turns between them, but not before RunTicksLeast ticks, so
-// that a crowded arena gets as much time as a sparse one and every run that
-// starts before the rebase crosses it.
-constexpr uint64_t RunTicksLeast = 3000;
+// A run ends after RunTicksMost ticks, or once it has done RunWork, but not
+// before RunTicksLeast ticks, so that a crowded arena gets as much time as a
+// sparse one. A tick's work is about its players' turns and meetings: each
+// player, and per player the others within its reach, which grow with the
+// density (MeetingArea pixels around each).
+constexpr uint64_t RunTicksLeast = 200;
 constexpr uint64_t RunTicksMost = 50000;
-constexpr uint64_t RunPlayerTurns = 20000000;
+constexpr uint64_t RunWork = 40000000;
+constexpr uint64_t MeetingArea = 40 * 40;
 // A crossing run starts this many ticks before the rebase, plus a draw
 // below the same.
 constexpr int32_t RebaseLeadIn = 1000;
@@ -203,15 +206,17 @@ bool SoakRun(const RunPlan& plan, uint64_t budget, SoakFigures& figures) {
     GameRandom.Seed(plan.seed);
     InitInfoPanel();
     ResetWorld();
-    uint64_t turns = 0;
+    uint64_t work = 0;
+    const uint64_t area = static_cast<uint64_t>(d.width) * static_cast<uint64_t>(d.height);
     for (uint64_t tick = 1; tick <= budget; ++tick) {
-        if (tick > RunTicksMost || (tick > RunTicksLeast && turns >= RunPlayerTurns)) break;
+        if (tick > RunTicksMost || (tick > RunTicksLeast && work >= RunWork)) break;
         const int32_t before = World.SimTime;
         const int64_t deaths = World.TotalDeaths;
         SimulateTick();
         MoveInfoPanel();
         figures.ticks += 1;
-        turns += static_cast<uint64_t>(World.TotalAlive);
+        const uint64_t alive = static_cast<uint64_t>(World.TotalAlive);
+        work += alive * (1 + alive * MeetingArea / area);
         if (World.SimTime < before) figures.rebases += 1;
         // A restart at the end of the tick clears the counts; the deaths of
         // that tick are then left out of the figures.
