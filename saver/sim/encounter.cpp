@@ -49,7 +49,9 @@ namespace {
 
 // Whether p may breed at a meeting with a player of its skin. While it
 // cannot, those meetings draw nothing, and neither they nor bomb drops change
-// what this reads: it holds for the rest of p's turn.
+// what this reads: it holds for the rest of p's turn. SkinPlayers is 0 or less
+// on desktops of fewer than about 27,000 pixels (its default, twice
+// BasePlayers less 10): then no skin ever breeds.
 bool MayBreed(const Player* p) {
     return Settings.PlayerSpawn != 0 && World.TotalAlive < Settings.MaxPlayers &&
            World.AliveBySkin[p->skin] < Settings.SkinPlayers && p->fertileAt <= World.SimTime;

@@ -23,6 +23,7 @@ struct RecordPool {
     Record* spare = nullptr;  // freed records, linked through next
     RecordBlock<Record>* newest = nullptr;
     size_t unused = 0;  // records of the newest block never handed out
+    RecordPoolCounts counts = {};
 };
 
 template <typename Record>
@@ -48,6 +49,7 @@ Record* TakeRecord() {
         pool.unused -= 1;
     }
     *r = Record();
+    pool.counts.taken += 1;
     return r;
 }
 
@@ -56,6 +58,12 @@ void FreeRecord(Record* r) {
     RecordPool<Record>& pool = Pool<Record>;
     r->next = pool.spare;
     pool.spare = r;
+    pool.counts.freed += 1;
+}
+
+template <typename Record>
+RecordPoolCounts PoolCountsOf() {
+    return Pool<Record>.counts;
 }
 
 template Player* TakeRecord();
@@ -66,3 +74,7 @@ template void FreeRecord(Player* r);
 template void FreeRecord(Bomb* r);
 template void FreeRecord(Flame* r);
 template void FreeRecord(Wall* r);
+template RecordPoolCounts PoolCountsOf<Player>();
+template RecordPoolCounts PoolCountsOf<Bomb>();
+template RecordPoolCounts PoolCountsOf<Flame>();
+template RecordPoolCounts PoolCountsOf<Wall>();

@@ -7,6 +7,7 @@
 // makes thousands of flames in one tick. The blocks live as long as the
 // process, so memory stays at the peak the World reached.
 #pragma once
+#include <cstdint>
 
 // A record of the kind (Player, Bomb, Flame or Wall) with every field zero,
 // or none when the heap is exhausted.
@@ -16,3 +17,13 @@ Record* TakeRecord();
 // Gives a record that has left its list back for later spawns of its kind.
 template <typename Record>
 void FreeRecord(Record* r);
+
+// The records of the kind handed out and given back since the process began:
+// those in the World's lists are the difference, which is how the invariant
+// checks find a leaked or twice freed record.
+struct RecordPoolCounts {
+    uint64_t taken;
+    uint64_t freed;
+};
+template <typename Record>
+RecordPoolCounts PoolCountsOf();

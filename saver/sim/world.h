@@ -82,9 +82,10 @@ struct WorldState {
     Flame* flames;
     int32_t SimTime;
     int32_t AliveBySkin[9];
-    int32_t DeathsBySkin[9];
+    // 64 bits: a crowded run counts more than 2^31 deaths within a year.
+    int64_t DeathsBySkin[9];
     int32_t TotalAlive;
-    int32_t TotalDeaths;
+    int64_t TotalDeaths;
     int32_t StartTime;
 };
 

@@ -274,6 +274,30 @@ TEST_F(DifferentialTest, IndexedEngineMatchesThePlainRulesTickByTick) {
          },
          0,
          0},
+        // Small desktops: SkinPlayers' defaults are 0 and -8.
+        {"a 170x157 desktop, SkinPlayers 0",
+         {0, 0, 170, 157},
+         131,
+         1,
+         3000,
+         [] {
+             Settings.StartPlayers = 40;
+             Settings.PlayerSpawn = Settings.BombSpawn = Settings.WallSpawn = 100;
+         },
+         0,
+         0},
+        {"a 100x100 desktop, SkinPlayers -8",
+         {0, 0, 100, 100},
+         141,
+         1,
+         3000,
+         [] {
+             Settings.StartPlayers = 30;
+             Settings.PlayerSpawn = Settings.BombSpawn = Settings.WallSpawn = 100;
+             Settings.DoRestart = 0;
+         },
+         0,
+         0},
         {"arena too small to walk in",
          {0, 0, 40, 40},
          111,

@@ -101,6 +101,9 @@ TEST_F(EncounterTest, BreedingConditionsFailWithoutADraw) {
         {"PlayerSpawn 0", [] { Settings.PlayerSpawn = 0; }},
         {"MaxPlayers reached", [] { Settings.MaxPlayers = 2; }},
         {"SkinPlayers reached", [] { Settings.SkinPlayers = 2; }},
+        // The default on desktops of fewer than about 27,000 pixels.
+        {"SkinPlayers 0", [] { Settings.SkinPlayers = 0; }},
+        {"SkinPlayers below 0", [] { Settings.SkinPlayers = -8; }},
         {"p not fertile", [] { p->fertileAt = 1001; }},
         {"q not fertile", [] { q->fertileAt = 1001; }},
     };

@@ -182,6 +182,26 @@ TEST_F(TickTest, RemovalsDuringThePassKeepTheOtherPlayersInOrder) {
     EXPECT_EQ(World.DeathsBySkin[0] + World.DeathsBySkin[1] + World.DeathsBySkin[2], 4);
 }
 
+// A crowded arena passes 2^31 deaths in about 317 days of running.
+TEST_F(TickTest, DeathCountsGoOnPastThirtyTwoBits) {
+    Settings.WallSpawn = 0;
+    const int64_t before = INT32_MAX;
+    World.TotalDeaths = before;
+    World.DeathsBySkin[4] = before;
+    World.DeathsBySkin[2] = 7;
+    for (int32_t skin : {4, 4, 2}) {
+        Player* p = AddPlayer(100 + 60 * skin, 300, skin);
+        p->dying = true;
+        p->frameBase = 19;
+        p->stepsLeft = 12;
+    }
+    SimulateTick();
+    EXPECT_EQ(World.TotalAlive, 0);
+    EXPECT_EQ(World.TotalDeaths, before + 3);
+    EXPECT_EQ(World.DeathsBySkin[4], before + 2);
+    EXPECT_EQ(World.DeathsBySkin[2], 8);
+}
+
 TEST_F(TickTest, DyingPlayersMeetNobody) {
     Settings.BombSpawn = 1000;
     AddPlayer(305, 300, 1);
@@ -437,6 +457,42 @@ TEST_F(TickTest, AutoRestartWhenFewerThanTwoSkinsLive) {
 
 // A run near the end of SimTime's range behaves exactly like the same run
 // started early: same draws, same records, same timings relative to SimTime.
+// A desktop of fewer than about 27,000 pixels gives SkinPlayers 0 or less
+// by default: every skin is then at its limit, and crowded fertile players
+// never breed, in the pass's pairing as in the meetings themselves.
+TEST_F(TickTest, NoSkinBreedsWithSkinPlayersBelowOne) {
+    struct Case {
+        int32_t width, height;  // of the desktop, whose defaults apply
+        int32_t skinPlayers;    // expected default
+        bool roomToBreed;       // SkinPlayers raised: shows that these players breed
+    } cases[] = {
+        {170, 157, 0, false}, {160, 150, -2, false}, {100, 100, -8, false}, {170, 157, 0, true}};
+    for (const Case& c : cases) {
+        MeasureArena(0, 0, c.width, c.height);
+        FillDefaultSettings(c.width, c.height);
+        ASSERT_EQ(Settings.SkinPlayers, c.skinPlayers);
+        if (c.roomToBreed) Settings.SkinPlayers = 300;
+        Settings.StartPlayers = 40;
+        Settings.MaxPlayers = 10000;
+        Settings.PlayerSpawn = 100;
+        Settings.BombSpawn = 0;  // no blast ends the run before the players are fertile
+        Settings.DoRestart = 0;
+        GameRandom.Seed(3);
+        ResetWorld();
+        int32_t mostAlive = 0;
+        for (int tick = 0; tick < 1500; ++tick) {
+            SimulateTick();
+            mostAlive = std::max(mostAlive, World.TotalAlive);
+        }
+        if (c.roomToBreed) {
+            EXPECT_GT(mostAlive, 40) << c.width << "x" << c.height;
+        } else {
+            EXPECT_EQ(mostAlive, 40) << c.width << "x" << c.height;
+        }
+        ClearWorld();
+    }
+}
+
 TEST_F(TickTest, SimTimeRebaseKeepsTheRunIdentical) {
     auto startRun = [](int32_t simTime) {
         ClearWorld();
@@ -469,7 +525,8 @@ TEST_F(TickTest, SimTimeRebaseKeepsTheRunIdentical) {
     const int ticks = 8000;  // walls reach their crumbleAt across the rebase
     startRun(1000);
     std::vector<std::string> early;
-    int32_t mostAlive = 0, mostDeaths = 0;
+    int32_t mostAlive = 0;
+    int64_t mostDeaths = 0;
     bool sawBomb = false, sawWall = false;
     for (int i = 0; i < ticks; ++i) {
         SimulateTick();

@@ -187,7 +187,8 @@ void AppendLine(std::string& out, const char* tag, std::initializer_list<int64_t
     out += '\n';
 }
 
-void AppendCounts(std::string& out, const char* tag, const int32_t* bySkin, int32_t total) {
+template <typename Count>
+void AppendCounts(std::string& out, const char* tag, const Count* bySkin, Count total) {
     out += tag;
     for (int32_t skin = 0; skin < SkinTotal; ++skin) AppendNumber(out, bySkin[skin]);
     out += " total";
