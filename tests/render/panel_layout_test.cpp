@@ -207,3 +207,24 @@ TEST_F(PanelLayoutTest, StatusLinesShowTheKeysTimerAddressAndClock) {
 }
 
 }  // namespace
+
+// Death counts are 64-bit, and the timer's seconds wrap at 2^31 (in 2038):
+// a count past 2^31 prints whole, and a run that started before the wrap
+// still shows its true age.
+TEST_F(PanelLayoutTest, CountsPast32BitsAndTheTimerAcrossTheWrap) {
+    World.TotalDeaths = int64_t{1} << 32;
+    World.StartTime = INT32_MAX - 29;  // 30 seconds before the wrap
+    const int32_t now = static_cast<int32_t>(static_cast<uint32_t>(INT32_MAX) + 46);
+    TestSheet sheet = MakeTestSheet(480, 216, 1);
+    TestFrame panel(PanelWidth(Settings.SkinCount), PanelHeight);
+    BoxText text{panel.Grid(), {}};
+    DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text},
+                     now);
+    bool countShown = false, timerShown = false;
+    for (const DrawnText& drawn : text.drawn) {
+        countShown |= drawn.text == "4294967296";
+        timerShown |= drawn.text == "1:15";
+    }
+    EXPECT_TRUE(countShown);
+    EXPECT_TRUE(timerShown);
+}

@@ -1,5 +1,6 @@
 #include "render/portable/panel_layout.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <ctime>
 
@@ -39,9 +40,10 @@ void DrawSkinIcon(const PixelGrid& panel, const PixelGrid& playerSheet, int32_t 
     CopyKeyedSprite(icon, PixelRect{0, 0, panel.width, panel.height}, panel);
 }
 
-void WriteCount(const PanelTextOutput& text, int32_t x, int32_t y, int32_t value, PanelFont font) {
+// The death counts are 64-bit: a year of a crowded arena passes 2^31 deaths.
+void WriteCount(const PanelTextOutput& text, int32_t x, int32_t y, int64_t value, PanelFont font) {
     char digits[TextCapacity];
-    std::snprintf(digits, sizeof digits, "%d", value);
+    std::snprintf(digits, sizeof digits, "%" PRId64, value);
     text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
 }
 
@@ -90,7 +92,10 @@ void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height,
                    StatusGreen, StatusYellow, width, textFont, highlightFont);
 
     char timer[TextCapacity];
-    const int32_t elapsed = now - World.StartTime;
+    // The seconds wrap at 2^31 (in 2038); their difference in unsigned
+    // arithmetic is exact across the wrap.
+    const int32_t elapsed =
+        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(World.StartTime));
     std::snprintf(timer, sizeof timer, "%d:%02d", elapsed / 60, elapsed % 60);
     DrawStatusLine(text, BaselineOf(height, 2), "Timer ", timer, nullptr, PanelWhite, PanelWhite,
                    width, textFont, highlightFont);

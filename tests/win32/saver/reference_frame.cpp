@@ -1,5 +1,6 @@
 #include "reference_frame.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "render/portable/info_panel.h"
@@ -34,9 +35,9 @@ void DrawPlayers(HDC back, HDC sprites, const Player* player) {
     }
 }
 
-void WriteNumber(const PanelTextOutput& text, int x, int y, int32_t value, PanelFont font) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", value);
+void WriteNumber(const PanelTextOutput& text, int x, int y, int64_t value, PanelFont font) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%" PRId64, value);
     text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
 }
 
