@@ -5,7 +5,8 @@
 //
 //   zorbek-soak [--ticks N] [--seed S] [--from-run K] [--runs R]
 //
-// The long soak, about an hour on one core of the development machine:
+// The long soak, a few hours on one core (from 2,500 to 10,000 ticks a
+// second, the checks included, depending on the runs drawn):
 //
 //   build/native/tools/zorbek-soak/zorbek-soak --ticks 20000000
 //
