@@ -251,7 +251,9 @@ TEST_P(PanelLayout, PlacesIconsCountsEmblemTotalsAndStatusLines) {
     Start(settings);
     const int n = static_cast<int>(layout.skins.size());
     PanelView panel{StartingPanel(saver.window, n), {}};
-    panel.shots = PanelShots(panel.place, 8);
+    // Shots over some six seconds: one of the two figures may rest under a
+    // plain stretch of the panel for a few of them.
+    panel.shots = PanelShots(panel.place, 14);
     const int w = panel.place.width, h = panel.place.height;
     ASSERT_EQ(w, n * 68 + 80);
     EXPECT_GT(panel.ShareShowing(0, 0, w, 1, WhiteOverBlack), 0.95);
