@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "pixels.h"
 #include "render/portable/info_panel.h"
 #include "render/win32/drawing_assets.h"
 #include "render/win32/frame_renderer.h"
@@ -50,20 +51,11 @@ std::vector<uint32_t> PanelPixels(HWND window, int64_t startedAt, int32_t runnin
         Selection drawnOn(target.get(), bitmap.get());
         RenderFrame(window, target.get());
     }
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = FrameWidth;
-    format.bmiHeader.biHeight = -FrameHeight;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    std::vector<uint32_t> frame(static_cast<size_t>(FrameWidth) * FrameHeight);
-    GetDIBits(target.get(), bitmap.get(), 0, FrameHeight, frame.data(), &format, DIB_RGB_COLORS);
+    const std::vector<uint32_t> frame = ReadBitmapPixels(bitmap.get(), FrameWidth, FrameHeight);
     for (int y = 0; y < InfoPanel.height; ++y)
         for (int x = 0; x < InfoPanel.width; ++x)
             pixels[static_cast<size_t>(y) * InfoPanel.width + x] =
-                frame[static_cast<size_t>(InfoPanel.y + y) * FrameWidth + InfoPanel.x + x] &
-                0xFFFFFF;
+                frame[static_cast<size_t>(InfoPanel.y + y) * FrameWidth + InfoPanel.x + x];
     return pixels;
 }
 

@@ -14,6 +14,7 @@
 #include "render/win32/gdi_holders.h"
 #include "render/win32/pixel_surface.h"
 #include "reference_frame.h"
+#include "render_fixture.h"
 #include "render/portable/info_panel.h"
 #include "shell/win32/host_library.h"
 #include "shell/portable/settings.h"
@@ -67,68 +68,6 @@ int32_t ReadCrowdedSetting(const char* key, int32_t fallback, void*) {
     if (!std::strcmp(key, "SkinSelect")) return static_cast<int32_t>(SkinSelectOfCase);
     return fallback;
 }
-
-// Records laid out by hand, linked in vector order (element 0 is the head);
-// the World points at them only while a frame is drawn.
-struct HandBuiltWorld {
-    std::vector<Player> players;
-    std::vector<Bomb> bombs;
-    std::vector<Flame> flames;
-    std::vector<Wall> walls;
-
-    template <typename Record>
-    static Record* Link(std::vector<Record>& records) {
-        for (size_t i = 0; i + 1 < records.size(); ++i) records[i].next = &records[i + 1];
-        if (!records.empty()) records.back().next = nullptr;
-        return records.empty() ? nullptr : &records[0];
-    }
-    void Install() {
-        World.players = Link(players);
-        World.bombs = Link(bombs);
-        World.flames = Link(flames);
-        World.walls = Link(walls);
-    }
-    // Of each kind a record with every frame the sheets address, at (x, y)
-    // plus a drift per record, so that consecutive records overlap.
-    void AddEveryFrame(int x, int y, int driftX, int driftY) {
-        int n = 0;
-        auto next = [&](auto& record, int size) {
-            record.x = x + driftX * n;
-            record.y = y + driftY * n;
-            record.size = size;
-            ++n;
-        };
-        for (int frame = 0; frame <= 8; ++frame) {
-            Wall wall{};
-            next(wall, 16);
-            wall.frame = frame;
-            walls.push_back(wall);
-        }
-        for (int frame = 0; frame <= 2; ++frame) {
-            Bomb bomb{};
-            next(bomb, 16);
-            bomb.frame = frame;
-            bombs.push_back(bomb);
-        }
-        for (int shape = EndUp; shape <= Centre; ++shape)
-            for (int step = 0; step <= 3; ++step) {
-                Flame flame{};
-                next(flame, 16);
-                flame.shapeBase = shape * 4;
-                flame.step = step;
-                flames.push_back(flame);
-            }
-        for (int skin = 0; skin < SkinTotal; ++skin)
-            for (int column = 0; column < 20; ++column) {
-                Player player{};
-                next(player, 23);
-                player.skin = skin;
-                player.frameBase = column < 12 ? column / 3 * 3 : column;
-                player.walkPhase = column < 12 ? column % 3 : 0;
-                players.push_back(player);
-            }
-    }
-};
 
 // Sprites cut by all four edges at every depth, in the corners, wholly
 // outside, and a pile in the middle where every kind overlaps every other.
