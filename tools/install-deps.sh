@@ -10,7 +10,7 @@ packages=(
   wine wine64 wine32:i386
   xvfb xauth x11-utils xdotool imagemagick
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  libx11-dev libxfixes-dev
+  libx11-dev libxfixes-dev libxdamage-dev
   libxext-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   xscreensaver xscreensaver-data dpkg-dev
 )
