@@ -52,7 +52,8 @@ class FrameComposerTest : public SimTest {
     // Composes the World as it stands with the panel at (x, y) and compares
     // the frame with the model.
     void ExpectFrameAsModel(int32_t panelX, int32_t panelY) {
-        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY);
+        FrameDamage damage;
+        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY, true, damage);
         const TestFrame wanted = ModelFrame(FrameWidth, FrameHeight, sheets, panel, panelX, panelY);
         int32_t x = 0, y = 0;
         EXPECT_EQ(CountDifferences(back, wanted, &x, &y), 0)

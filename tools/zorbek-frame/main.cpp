@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
         std::fputs("zorbek-frame: out of memory\n", stderr);
         return ExitFailure;
     }
-    ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y);
+    FrameDamage damage;
+    ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, damage);
     EndComposing();
     if (!listed || !WriteFrame(argv[3], back)) {
         std::fprintf(stderr, "zorbek-frame: cannot write %s or %s\n", argv[3], argv[4]);

@@ -18,6 +18,20 @@ constexpr int32_t BandShift = 5;
 constexpr int32_t BandHeight = 1 << BandShift;
 constexpr uint32_t FirstCapacity = 4096;  // sprites, before the first growth
 
+// Damage is found on tiles of 16 x 16 pixels: a tile differs from the last
+// frame's when the sprites touching it, in drawing order, differ. Each tile
+// keeps a key of that sequence, so the comparison costs a few operations per
+// sprite and tile instead of a look at every pixel.
+constexpr int32_t TileShift = 4;
+constexpr int32_t TileSize = 1 << TileShift;
+// Too many rectangles cost the platform more than the pixels they spare, so
+// damage that cuts into more is gathered on cells of 2, 4, 8 and 16 tiles a
+// side before it becomes the whole frame.
+constexpr int32_t CoarsestCellShift = 4;
+// Past this share of the frame (in 1/256), composing and showing the whole
+// frame costs less than rectangle after rectangle.
+constexpr int64_t WholeFrameShare = 128;
+
 // The sprites of one frame filed band after band, each band's in drawing order.
 struct SpriteFiling {
     // Per band: the end of its sprites in `sprites`, where the next band's begin.
@@ -39,6 +53,13 @@ struct FrameComposerState {
     SpriteFiling filings[2];
     int32_t current;
     PixelRect lastPanel;
+    // This frame's and the last one's tile keys, like the filings.
+    uint64_t* tileKeys[2];
+    int32_t tileColumns, tileRows;
+    uint8_t* damagedCells;   // per tile, or per cell once gathered
+    PixelRect* openRuns[2];  // CutIntoRects' rectangles of two rows, one per run
+    // False until the first frame: then there is no last frame to differ from.
+    bool composedBefore;
 };
 
 FrameComposerState Composer;
@@ -142,6 +163,142 @@ void FileSprites() {
 int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
+// The same picture at the same place gives the same key, and any change of
+// sheet, frame, place or size another one, but for a chance of 2^-64.
+uint64_t SpriteKey(const SpriteCopy& sprite) {
+    uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sprite.source));
+    key ^= (static_cast<uint64_t>(static_cast<uint32_t>(sprite.left)) << 32 |
+            static_cast<uint32_t>(sprite.top)) *
+           0x9E3779B97F4A7C15u;
+    key ^= static_cast<uint64_t>(sprite.size) << 56;
+    // The finaliser of splitmix64 spreads every input bit over the key.
+    key = (key ^ key >> 30) * 0xBF58476D1CE4E5B9u;
+    key = (key ^ key >> 27) * 0x94D049BB133111EBu;
+    return key ^ key >> 31;
+}
+
+// Each tile's key of the sprites over it, this frame's, in drawing order:
+// the mix is not commutative, so covering order counts.
+void KeyTiles() {
+    uint64_t* keys = Composer.tileKeys[Composer.current];
+    const int32_t columns = Composer.tileColumns;
+    std::memset(keys, 0, static_cast<size_t>(columns) * Composer.tileRows * sizeof *keys);
+    const PixelGrid& back = Composer.back;
+    for (uint32_t i = 0; i < Composer.queuedCount; ++i) {
+        const SpriteCopy& sprite = Composer.queued[i];
+        const PixelRect on = ClipToGrid(back, sprite.left, sprite.top, sprite.size, sprite.size);
+        const uint64_t key = SpriteKey(sprite);
+        const int32_t lastColumn = (on.right - 1) >> TileShift;
+        for (int32_t row = on.top >> TileShift; row <= (on.bottom - 1) >> TileShift; ++row) {
+            uint64_t* tile = keys + static_cast<size_t>(row) * columns;
+            for (int32_t column = on.left >> TileShift; column <= lastColumn; ++column)
+                tile[column] = (tile[column] ^ key) * 0x100000001B3u;
+        }
+    }
+}
+
+void MarkTilesOf(const PixelRect& area) {
+    if (IsEmpty(area)) return;
+    for (int32_t row = area.top >> TileShift; row <= (area.bottom - 1) >> TileShift; ++row)
+        std::memset(
+            Composer.damagedCells + static_cast<size_t>(row) * Composer.tileColumns +
+                (area.left >> TileShift),
+            1, static_cast<size_t>(((area.right - 1) >> TileShift) - (area.left >> TileShift) + 1));
+}
+
+// Marks the tiles whose keys differ from the last frame's, and both places of
+// a panel that moved or changed; false when no tile differs.
+bool MarkDamagedTiles(const PixelRect& panel, bool panelChanged) {
+    const uint64_t* now = Composer.tileKeys[Composer.current];
+    const uint64_t* before = Composer.tileKeys[Composer.current ^ 1];
+    const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
+    bool any = false;
+    for (size_t i = 0; i < tiles; ++i) {
+        Composer.damagedCells[i] = now[i] != before[i];
+        any |= now[i] != before[i];
+    }
+    if (panelChanged) {
+        MarkTilesOf(Composer.lastPanel);
+        MarkTilesOf(panel);
+        any |= !IsEmpty(Composer.lastPanel) || !IsEmpty(panel);
+    }
+    return any;
+}
+
+// Gathers the marked cells of `columns` x `rows`, each `cellShift` tiles a
+// side, into one cell a side of half as many: marked when any of its four is.
+void GatherCells(int32_t columns, int32_t rows) {
+    const int32_t gatheredColumns = (columns + 1) >> 1;
+    uint8_t* cells = Composer.damagedCells;
+    for (int32_t row = 0; row < rows; row += 2)
+        for (int32_t column = 0; column < columns; column += 2) {
+            uint8_t marked = cells[static_cast<size_t>(row) * columns + column];
+            if (column + 1 < columns)
+                marked |= cells[static_cast<size_t>(row) * columns + column + 1];
+            if (row + 1 < rows) {
+                marked |= cells[static_cast<size_t>(row + 1) * columns + column];
+                if (column + 1 < columns)
+                    marked |= cells[static_cast<size_t>(row + 1) * columns + column + 1];
+            }
+            // Row by row the gathered cells land before any cell still to be read.
+            cells[static_cast<size_t>(row >> 1) * gatheredColumns + (column >> 1)] = marked;
+        }
+}
+
+// The marked cells of `columns` x `rows`, each `cellSize` pixels a side, as
+// disjoint rectangles within the frame: each row's runs of marked cells, a
+// run going on down while the row below has a run of the same extent. False
+// when they take more than MostDamageRects or more than the whole-frame share.
+bool CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
+    const PixelGrid& back = Composer.back;
+    const uint8_t* cells = Composer.damagedCells;
+    int64_t marked = 0;
+    for (size_t i = 0; i < static_cast<size_t>(columns) * rows; ++i) marked += cells[i];
+    if (marked * cellSize * cellSize * 256 >
+        static_cast<int64_t>(back.width) * back.height * WholeFrameShare)
+        return false;
+    damage.count = 0;
+    // The rectangles open down to the row before, and those open down to this
+    // one, each in order of their left edges.
+    PixelRect* above = Composer.openRuns[0];
+    PixelRect* here = Composer.openRuns[1];
+    int32_t aboveCount = 0;
+    for (int32_t row = 0; row <= rows; ++row, cells += columns) {
+        const int32_t top = row * cellSize;
+        const int32_t bottom = Smaller(top + cellSize, back.height);
+        int32_t hereCount = 0;
+        int32_t next = 0;  // the first rectangle above that a run may still go on
+        for (int32_t column = 0; row < rows && column < columns;) {
+            if (!cells[column]) {
+                ++column;
+                continue;
+            }
+            const int32_t left = column * cellSize;
+            while (column < columns && cells[column]) ++column;
+            const int32_t right = Smaller(column * cellSize, back.width);
+            for (; next < aboveCount && above[next].left < left; ++next) {
+                if (damage.count == MostDamageRects) return false;
+                damage.rects[damage.count++] = above[next];
+            }
+            if (next < aboveCount && above[next].left == left && above[next].right == right) {
+                here[hereCount] = above[next++];
+                here[hereCount++].bottom = bottom;
+            } else {
+                here[hereCount++] = PixelRect{left, top, right, bottom};
+            }
+        }
+        for (; next < aboveCount; ++next) {
+            if (damage.count == MostDamageRects) return false;
+            damage.rects[damage.count++] = above[next];
+        }
+        PixelRect* done = above;
+        above = here;
+        here = done;
+        aboveCount = hereCount;
+    }
+    return true;
+}
+
 // One band: back to black where the last frame's panel and sprites lay, then
 // this frame's sprites. A band that the last frame crowded is cleared whole,
 // which costs less than square after square.
@@ -176,48 +333,122 @@ void DrawBand(int32_t band) {
     for (; begin < end; ++begin) CopyKeyedSprite(now.sprites[begin], clip, back);
 }
 
-void ReleaseBandTables() {
+// Finds where this frame differs from the last, as few rectangles as the
+// platform can take; false when that is the whole frame.
+bool FindDamage(FrameDamage& damage) {
+    int32_t columns = Composer.tileColumns;
+    int32_t rows = Composer.tileRows;
+    for (int32_t shift = 0;; ++shift) {
+        if (CutIntoRects(columns, rows, TileSize << shift, damage)) return true;
+        if (shift == CoarsestCellShift) return false;
+        GatherCells(columns, rows);
+        columns = (columns + 1) >> 1;
+        rows = (rows + 1) >> 1;
+    }
+}
+
+// One damaged rectangle composed anew: black, every sprite of this frame
+// over it band by band in drawing order, and the panel blended over them.
+void ComposeRect(const PixelRect& rect, const PixelGrid& panelPicture, int32_t panelX,
+                 int32_t panelY) {
+    const PixelGrid& back = Composer.back;
+    const SpriteFiling& now = Composer.filings[Composer.current];
+    ClearPixels(back, rect);
+    for (int32_t band = rect.top >> BandShift; band <= (rect.bottom - 1) >> BandShift; ++band) {
+        const PixelRect clip{rect.left, Larger(rect.top, band << BandShift), rect.right,
+                             Smaller(rect.bottom, (band + 1) << BandShift)};
+        const uint32_t end = now.bandEnds[band];
+        for (uint32_t i = band ? now.bandEnds[band - 1] : 0; i < end; ++i) {
+            const SpriteCopy& sprite = now.sprites[i];
+            if (sprite.left < clip.right && sprite.left + sprite.size > clip.left)
+                CopyKeyedSprite(sprite, clip, back);
+        }
+    }
+    BlendConstantAlphaWithin(back, rect, panelX, panelY, panelPicture, PanelAlpha);
+}
+
+void ReleaseTables() {
     for (SpriteFiling& filing : Composer.filings) {
         delete[] filing.bandEnds;
         filing.bandEnds = nullptr;
     }
+    for (uint64_t*& keys : Composer.tileKeys) {
+        delete[] keys;
+        keys = nullptr;
+    }
+    for (PixelRect*& runs : Composer.openRuns) {
+        delete[] runs;
+        runs = nullptr;
+    }
+    delete[] Composer.damagedCells;
+    Composer.damagedCells = nullptr;
     Composer.bands = 0;
+    Composer.tileColumns = Composer.tileRows = 0;
+    Composer.composedBefore = false;
     Composer.back = PixelGrid{nullptr, 0, 0};
 }
 
 }  // namespace
 
 bool BeginComposing(const PixelGrid& back) {
-    ReleaseBandTables();
+    ReleaseTables();
     Composer.lastPanel = PixelRect{0, 0, 0, 0};
     if (!back.pixels || back.width <= 0 || back.height <= 0) return false;
     const int32_t bands = (back.height + BandHeight - 1) >> BandShift;
+    const int32_t columns = (back.width + TileSize - 1) >> TileShift;
+    const int32_t rows = (back.height + TileSize - 1) >> TileShift;
+    const size_t tiles = static_cast<size_t>(columns) * rows;
     // Both filings start empty: a black buffer has nothing of a last frame.
+    bool allocated = true;
     for (SpriteFiling& filing : Composer.filings)
-        filing.bandEnds = new (std::nothrow) uint32_t[bands]();
-    if (!Composer.filings[0].bandEnds || !Composer.filings[1].bandEnds) {
-        ReleaseBandTables();
+        allocated &= (filing.bandEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
+    for (uint64_t*& keys : Composer.tileKeys)
+        allocated &= (keys = new (std::nothrow) uint64_t[tiles]()) != nullptr;
+    for (PixelRect*& runs : Composer.openRuns)
+        allocated &= (runs = new (std::nothrow) PixelRect[columns / 2 + 1]) != nullptr;
+    allocated &= (Composer.damagedCells = new (std::nothrow) uint8_t[tiles]) != nullptr;
+    if (!allocated) {
+        ReleaseTables();
         return false;
     }
     Composer.bands = bands;
+    Composer.tileColumns = columns;
+    Composer.tileRows = rows;
     Composer.back = back;
     return true;
 }
 
 void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture, int32_t panelX,
-                  int32_t panelY) {
-    if (!Composer.back.pixels) return;
+                  int32_t panelY, bool panelRedrawn, FrameDamage& damage) {
+    damage.count = 0;
+    PixelGrid& back = Composer.back;
+    if (!back.pixels) return;
     QueueWorld(sheets);
     FileSprites();
-    for (int32_t band = 0; band < Composer.bands; ++band) DrawBand(band);
-    BlendConstantAlpha(Composer.back, panelX, panelY, panelPicture, PanelAlpha);
-    Composer.lastPanel = panelPicture.pixels ? ClipToGrid(Composer.back, panelX, panelY,
-                                                          panelPicture.width, panelPicture.height)
-                                             : PixelRect{0, 0, 0, 0};
+    KeyTiles();
+    const PixelRect panel =
+        panelPicture.pixels
+            ? ClipToGrid(back, panelX, panelY, panelPicture.width, panelPicture.height)
+            : PixelRect{0, 0, 0, 0};
+    const PixelRect& last = Composer.lastPanel;
+    const bool panelChanged = panelRedrawn || panel.left != last.left || panel.top != last.top ||
+                              panel.right != last.right || panel.bottom != last.bottom;
+    if (Composer.composedBefore && !MarkDamagedTiles(panel, panelChanged)) return;
+    if (Composer.composedBefore && FindDamage(damage)) {
+        for (int32_t i = 0; i < damage.count; ++i)
+            ComposeRect(damage.rects[i], panelPicture, panelX, panelY);
+    } else {
+        for (int32_t band = 0; band < Composer.bands; ++band) DrawBand(band);
+        BlendConstantAlpha(back, panelX, panelY, panelPicture, PanelAlpha);
+        damage.count = 1;
+        damage.rects[0] = PixelRect{0, 0, back.width, back.height};
+    }
+    Composer.composedBefore = true;
+    Composer.lastPanel = panel;
 }
 
 void EndComposing() {
-    ReleaseBandTables();
+    ReleaseTables();
     delete[] Composer.queued;
     for (SpriteFiling& filing : Composer.filings) delete[] filing.sprites;
     Composer = FrameComposerState{};

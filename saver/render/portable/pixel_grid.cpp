@@ -9,6 +9,12 @@ namespace {
 // as fast as memset there, and the Windows runtime's memset under Wine is
 // several times slower (a 4K band: 90 against 19 microseconds).
 void ZeroPixels(uint32_t* first, size_t count) {
+    // The string store takes some cycles to start: short rows go faster by hand.
+    constexpr size_t ShortRow = 64;
+    if (count < ShortRow) {
+        for (size_t i = 0; i < count; ++i) first[i] = 0;
+        return;
+    }
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
     __asm__ volatile("rep stosl" : "+D"(first), "+c"(count) : "a"(0u) : "memory");
 #else
@@ -63,8 +69,18 @@ void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t o
 
 void BlendConstantAlpha(const PixelGrid& target, int32_t left, int32_t top, const PixelGrid& source,
                         uint32_t alpha) {
+    BlendConstantAlphaWithin(target, PixelRect{0, 0, target.width, target.height}, left, top,
+                             source, alpha);
+}
+
+void BlendConstantAlphaWithin(const PixelGrid& target, const PixelRect& clip, int32_t left,
+                              int32_t top, const PixelGrid& source, uint32_t alpha) {
     if (!target.pixels || !source.pixels) return;
-    const PixelRect onTarget = ClipToGrid(target, left, top, source.width, source.height);
+    PixelRect onTarget = ClipToGrid(target, left, top, source.width, source.height);
+    if (clip.left > onTarget.left) onTarget.left = clip.left;
+    if (clip.top > onTarget.top) onTarget.top = clip.top;
+    if (clip.right < onTarget.right) onTarget.right = clip.right;
+    if (clip.bottom < onTarget.bottom) onTarget.bottom = clip.bottom;
     if (IsEmpty(onTarget)) return;
     const uint32_t keep = 255 - alpha;
     const int32_t columns = onTarget.right - onTarget.left;

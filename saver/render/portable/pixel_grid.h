@@ -46,3 +46,6 @@ void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t o
 // the target is left out.
 void BlendConstantAlpha(const PixelGrid& target, int32_t left, int32_t top, const PixelGrid& source,
                         uint32_t alpha);
+// The same blend over the part of the target within `clip` alone.
+void BlendConstantAlphaWithin(const PixelGrid& target, const PixelRect& clip, int32_t left,
+                              int32_t top, const PixelGrid& source, uint32_t alpha);

@@ -75,7 +75,8 @@ void RenderFrame(HWND window, HDC dc) {
     }
 
     GdiFlush();  // the last frame's copy to the window is done with the pixels
-    ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y);
+    FrameDamage damage;
+    ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, true, damage);
     BitBlt(dc, 0, 0, width, height, back.get(), 0, 0, SRCCOPY);
 }
 

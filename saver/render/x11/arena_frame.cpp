@@ -63,7 +63,8 @@ void ComposeArenaFrame(int32_t now) {
         panel = PixelGrid{Assets.panelPixels.data(), InfoPanel.width, InfoPanel.height};
         DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&panel), now);
     }
-    ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y);
+    FrameDamage damage;
+    ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, true, damage);
 }
 
 bool DrawFramesPerSecond(Display* display, Visual* visual, int depth, const FrameImage& frame,

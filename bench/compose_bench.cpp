@@ -1,0 +1,141 @@
+// The frame composer on the saver's own runs: for each screen and population,
+// a World started as the saver starts it, warmed up past the first blasts,
+// then frames of tick, panel motion and composition as the saver makes them,
+// the panel's picture redrawn once a second. Prints the composition's cost
+// per frame, how often the damage was none, in part or whole, the mean
+// rectangles per frame and the share of the frame they cover.
+//
+//   zorbek_compose_bench [ART_DIR] [FRAMES] [WIDTHxHEIGHT [FIGURES]]
+//
+// FIGURES is a population or "default"; the last two choose one case.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "render/portable/bmp_sheet.h"
+#include "render/portable/frame_composer.h"
+#include "render/portable/info_panel.h"
+#include "render/portable/keyed_sheet.h"
+#include "render/portable/panel_layout.h"
+#include "shell/portable/settings.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+#include "sim/tick.h"
+#include "sim/world.h"
+
+namespace {
+
+constexpr int WarmUpTicks = 255;
+constexpr int FramesPerPanelRedraw = 50;  // once a second at 50 frames a second
+
+struct Screen {
+    int32_t width, height;
+};
+const Screen Screens[] = {{1920, 1080}, {3840, 2160}};
+const int32_t Populations[] = {0, 3000, 10000};  // 0: the defaults of the screen
+
+int32_t StoredNothing(const char*, int32_t fallback, void*) { return fallback; }
+
+bool LoadSheet(const std::string& path, DecodedImage& image, PixelGrid& grid) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t read;
+    while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + read);
+    std::fclose(file);
+    if (!DecodeBmp(bytes.data(), bytes.size(), image)) return false;
+    grid = PixelGrid{image.pixels.data(), image.width, image.height};
+    EncodeKeyRuns(grid);
+    return true;
+}
+
+// A stand-in for the panel's picture: its box, and a mark that moves with
+// each redraw, so that redrawn pictures differ.
+void DrawStandInPanel(const PixelGrid& panel, int32_t redraw) {
+    DrawOutlinedRect(panel, PixelRect{0, 0, panel.width, panel.height}, PanelWhite, PanelFill);
+    const int32_t x = 4 + redraw % (panel.width - 8);
+    DrawOutlinedRect(panel, PixelRect{x, 4, x + 4, 8}, StatusGreen, StatusGreen);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string art = argc > 1 && argv[1][0] ? argv[1] : ZORBEK_ART_DIR;
+    const int frames = argc > 2 ? std::atoi(argv[2]) : 500;
+    DecodedImage player, bomb, wall, flame;
+    SpriteSheetPixels sheets{};
+    if (!LoadSheet(art + "/player_sheet.bmp", player, sheets.player) ||
+        !LoadSheet(art + "/bomb_sheet.bmp", bomb, sheets.bomb) ||
+        !LoadSheet(art + "/wall_sheet.bmp", wall, sheets.wall) ||
+        !LoadSheet(art + "/flame_sheet.bmp", flame, sheets.flame) || frames <= 0) {
+        std::fprintf(stderr,
+                     "usage: zorbek_compose_bench [ART_DIR] [FRAMES] [WIDTHxHEIGHT [FIGURES]]\n");
+        return 2;
+    }
+    std::printf("%-10s %-8s %8s %9s %6s %6s %6s %7s %7s\n", "screen", "figures", "alive",
+                "ms/frame", "none", "part", "whole", "rects", "share");
+    const std::string onlyScreen = argc > 3 ? argv[3] : "";
+    const std::string onlyFigures = argc > 4 ? argv[4] : "";
+    for (const Screen& screen : Screens)
+        for (int32_t population : Populations) {
+            const std::string size =
+                std::to_string(screen.width) + "x" + std::to_string(screen.height);
+            const std::string figures = population ? std::to_string(population) : "default";
+            if ((!onlyScreen.empty() && onlyScreen != size) ||
+                (!onlyFigures.empty() && onlyFigures != figures))
+                continue;
+            MeasureArena(0, 0, screen.width, screen.height);
+            FillSettings(screen.width, screen.height, StoredNothing, nullptr);
+            Settings.SkinSelect = 511;
+            Settings.SkinCount = 9;
+            if (population)
+                Settings.StartPlayers = Settings.MaxPlayers = Settings.SkinPlayers = population;
+            GameRandom.Seed(1);
+            ResetWorld();
+            RestartInfoPanel();
+            for (int tick = 0; tick < WarmUpTicks; ++tick) {
+                SimulateTick();
+                MoveInfoPanel();
+            }
+            std::vector<uint32_t> backPixels(static_cast<size_t>(screen.width) * screen.height);
+            std::vector<uint32_t> panelPixels(static_cast<size_t>(InfoPanel.width) *
+                                              InfoPanel.height);
+            const PixelGrid panel{panelPixels.data(), InfoPanel.width, InfoPanel.height};
+            if (!BeginComposing(PixelGrid{backPixels.data(), screen.width, screen.height}))
+                return 1;
+            FrameDamage damage;
+            DrawStandInPanel(panel, 0);
+            ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, damage);
+            double seconds = 0, rects = 0, area = 0;
+            int none = 0, part = 0, whole = 0;
+            for (int frame = 1; frame <= frames; ++frame) {
+                SimulateTick();
+                MoveInfoPanel();
+                const bool redrawn = frame % FramesPerPanelRedraw == 0;
+                if (redrawn) DrawStandInPanel(panel, frame);
+                const auto start = std::chrono::steady_clock::now();
+                ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, redrawn, damage);
+                seconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                int64_t covered = 0;
+                for (int32_t i = 0; i < damage.count; ++i)
+                    covered += static_cast<int64_t>(damage.rects[i].right - damage.rects[i].left) *
+                               (damage.rects[i].bottom - damage.rects[i].top);
+                const bool isWhole = covered == static_cast<int64_t>(screen.width) * screen.height;
+                (damage.count == 0 ? none : isWhole ? whole : part) += 1;
+                rects += damage.count;
+                area += static_cast<double>(covered) /
+                        (static_cast<double>(screen.width) * screen.height);
+            }
+            EndComposing();
+            std::printf("%-10s %-8s %8d %9.3f %6d %6d %6d %7.1f %6.1f%%\n", size.c_str(),
+                        figures.c_str(), World.TotalAlive, 1000 * seconds / frames, none, part,
+                        whole, rects / frames, 100 * area / frames);
+            std::fflush(stdout);
+        }
+    return 0;
+}
