@@ -112,6 +112,28 @@ void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height,
                    width, textFont, highlightFont);
 }
 
+PanelReading ReadPanel(int32_t now) {
+    PanelReading reading{};
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+        reading.aliveBySkin[skin] = World.AliveBySkin[skin];
+        reading.deathsBySkin[skin] = World.DeathsBySkin[skin];
+    }
+    reading.totalAlive = World.TotalAlive;
+    reading.totalDeaths = World.TotalDeaths;
+    reading.startTime = World.StartTime;
+    reading.now = now;
+    return reading;
+}
+
+bool IsSameReading(const PanelReading& a, const PanelReading& b) {
+    for (int32_t skin = 0; skin < SkinTotal; ++skin)
+        if (a.aliveBySkin[skin] != b.aliveBySkin[skin] ||
+            a.deathsBySkin[skin] != b.deathsBySkin[skin])
+            return false;
+    return a.totalAlive == b.totalAlive && a.totalDeaths == b.totalDeaths &&
+           a.startTime == b.startTime && a.now == b.now;
+}
+
 void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
                       const PanelTextOutput& text, int32_t now) {
     if (!panel.pixels) return;

@@ -7,6 +7,7 @@
 
 #include "render/portable/panel_text.h"
 #include "render/portable/pixel_grid.h"
+#include "shell/portable/settings.h"
 
 constexpr int32_t PanelHeight = 96;
 constexpr int32_t PanelStartMargin = 20;  // from the arena's right and bottom edges
@@ -51,6 +52,20 @@ void DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* 
 // run timer, the game site's address and the clock, both of the one reading
 // `now` of the wall clock in seconds.
 void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now);
+
+// All that the picture shows of the World and the clock. The rest of it
+// (settings, sheets, fonts) stays for the run, so a picture drawn for the
+// same reading is the same picture and need not be drawn again.
+struct PanelReading {
+    int32_t aliveBySkin[SkinTotal];
+    int64_t deathsBySkin[SkinTotal];
+    int32_t totalAlive;
+    int64_t totalDeaths;
+    int32_t startTime;
+    int32_t now;
+};
+PanelReading ReadPanel(int32_t now);
+bool IsSameReading(const PanelReading& a, const PanelReading& b);
 
 // The whole picture onto `panel`, a grid of the panel's size: the outlined
 // rectangle, the skins' blocks and the totals of the World's counts, icons from
