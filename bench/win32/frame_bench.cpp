@@ -1,13 +1,15 @@
-// Cost of one frame of the full-screen saver under Wine: RenderFrame on a
+// Cost of one frame of the full-screen saver under Wine: the saver's paint on a
 // window of our own, for busy arenas of 1920 x 1080 and 3840 x 2160.
 //
 //   zorbek_frame_bench.exe [frames]
 //
 // Each case builds a World as the saver would (ResetWorld, then a few hundred
 // ticks, just past the first explosions, so bombs, flames and walls are about
-// while the arena is still full), then paints `frames` frames of that World
-// with the panel moving. It prints the milliseconds per frame spent in
-// RenderFrame and per painted frame including Wine's flush to the display.
+// while the arena is still full), then runs `frames` frames as the saver does:
+// a tick and the panel's motion, then a paint that composes the frame and
+// shows what changed. It prints the milliseconds per frame of the tick, of
+// composing and showing in the paint, and of the whole paint including
+// Wine's flush to the display.
 #include <windows.h>
 
 #include <cstdio>
@@ -42,11 +44,12 @@ double Now() {
 
 LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: {
+        case WM_PAINT: {  // as the saver paints
+            double start = Now();
+            ComposeNextFrame(window);
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
-            double start = Now();
-            RenderFrame(window, dc);
+            ShowKeptFrame(dc);
             GdiFlush();
             RenderSeconds += Now() - start;
             EndPaint(window, &paint);
@@ -111,16 +114,20 @@ void RunCase(int width, int height, int32_t figures, int frames) {
     std::fflush(stdout);
     RenderSeconds = 0;
     double paintedSeconds = 0;
+    double tickSeconds = 0;
     for (int i = 0; i < frames; ++i) {
-        MoveInfoPanel();
         double start = Now();
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
+        SimulateTick();
+        MoveInfoPanel();
+        tickSeconds += Now() - start;
+        start = Now();
+        RedrawWindow(window, nullptr, nullptr, RDW_INTERNALPAINT);
         PumpMessages();
         paintedSeconds += Now() - start;
     }
 
-    std::printf("RenderFrame %6.2f ms, painted frame %6.2f ms\n", 1000 * RenderSeconds / frames,
+    std::printf("tick %6.2f ms, frame %6.2f ms, painted frame %6.2f ms\n",
+                1000 * tickSeconds / frames, 1000 * RenderSeconds / frames,
                 1000 * paintedSeconds / frames);
     std::fflush(stdout);
     DestroyWindow(window);

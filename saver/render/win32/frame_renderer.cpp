@@ -11,73 +11,138 @@
 
 namespace {
 
-// The back buffer, a section of the client size kept from frame to frame:
-// fresh memory for a whole 4K frame costs about 30 ms of page faults, more
-// than the tick. It holds only the composer's frames.
-struct BackBufferRecord {
+// A surface kept from frame to frame: fresh memory for a whole 4K frame costs
+// about 30 ms of page faults, more than the tick.
+struct KeptSurface {
     HBITMAP bitmap;
     PixelGrid pixels;
 };
 
-BackBufferRecord BackBuffer;
+// The back buffer holds only the composer's frames; the panel's picture is
+// the one drawn for `reading`, when `drawn`.
+struct FrameSurfaceSet {
+    KeptSurface back;
+    KeptSurface panel;
+    PanelReading reading;
+    bool drawn;
+};
 
-void ReleaseBackBuffer() {
-    EndComposing();
-    if (BackBuffer.bitmap) DeleteObject(BackBuffer.bitmap);
-    BackBuffer = BackBufferRecord{};
+FrameSurfaceSet Surfaces;
+
+void Release(KeptSurface& surface) {
+    if (surface.bitmap) DeleteObject(surface.bitmap);
+    surface = KeptSurface{};
 }
 
-// The kept back buffer, remade (black, the composer starting afresh) only
-// when the client size changes. False when there is none to draw on.
-bool PrepareBackBuffer(HDC dc, int32_t width, int32_t height) {
-    if (BackBuffer.bitmap &&
-        (BackBuffer.pixels.width != width || BackBuffer.pixels.height != height))
-        ReleaseBackBuffer();
-    if (BackBuffer.bitmap || width <= 0 || height <= 0) return BackBuffer.bitmap != nullptr;
-    BackBuffer.bitmap = CreatePixelSurface(dc, width, height, &BackBuffer.pixels);
-    if (!BackBuffer.bitmap || !BeginComposing(BackBuffer.pixels)) ReleaseBackBuffer();
-    return BackBuffer.bitmap != nullptr;
+// `surface` at width x height, remade (black) only when the size changes.
+// True when it was made anew; the caller tells from its bitmap whether there
+// is one.
+bool PrepareSurface(KeptSurface& surface, int32_t width, int32_t height) {
+    if (surface.bitmap && (surface.pixels.width != width || surface.pixels.height != height))
+        Release(surface);
+    if (surface.bitmap || width <= 0 || height <= 0) return false;
+    surface.bitmap = CreatePixelSurface(nullptr, width, height, &surface.pixels);
+    return true;
+}
+
+// The kept back buffer for the client size, the composer started afresh on a
+// new one. False when there is none to draw on.
+bool PrepareBackBuffer(int32_t width, int32_t height) {
+    if (Surfaces.back.bitmap &&
+        (Surfaces.back.pixels.width != width || Surfaces.back.pixels.height != height))
+        EndComposing();
+    if (PrepareSurface(Surfaces.back, width, height) &&
+        (!Surfaces.back.bitmap || !BeginComposing(Surfaces.back.pixels))) {
+        EndComposing();
+        Release(Surfaces.back);
+    }
+    return Surfaces.back.bitmap != nullptr;
+}
+
+// The panel's picture for `now`, its text written by GDI, drawn only when its
+// reading differs from the kept picture's. True when it was drawn.
+bool PreparePanelPicture(int32_t now) {
+    if (PrepareSurface(Surfaces.panel, InfoPanel.width, InfoPanel.height)) Surfaces.drawn = false;
+    if (!Surfaces.panel.bitmap) return false;
+    const PanelReading reading = ReadPanel(now);
+    if (Surfaces.drawn && IsSameReading(reading, Surfaces.reading)) return false;
+    MemoryDC panel(nullptr);
+    // Put back what the panel's DC held so the shared fonts stay unselected
+    // between frames.
+    Selection panelSelection(panel.get(), Surfaces.panel.bitmap);
+    Selection fontSelection(panel.get(), DrawingAssets.LargeBoldFont);
+    if (!panelSelection.valid()) return false;
+    GdiTextState text = StartGdiText(panel.get());
+    DrawPanelPicture(Surfaces.panel.pixels, DrawingAssets.SheetPixels.player, GdiPanelText(&text),
+                     now);
+    GdiFlush();  // the text is in the pixels before the composer reads them
+    Surfaces.reading = reading;
+    Surfaces.drawn = true;
+    return true;
+}
+
+// The damage as one region: one call to the window manager instead of one per
+// rectangle.
+void InvalidateDamage(HWND window, const FrameDamage& damage) {
+    if (damage.count == 0) return;
+    struct {
+        RGNDATAHEADER header;
+        RECT rects[MostDamageRects];
+    } data;
+    data.header.dwSize = sizeof data.header;
+    data.header.iType = RDH_RECTANGLES;
+    data.header.nCount = static_cast<DWORD>(damage.count);
+    data.header.nRgnSize = static_cast<DWORD>(damage.count * sizeof(RECT));
+    RECT bounds = {damage.rects[0].left, damage.rects[0].top, damage.rects[0].right,
+                   damage.rects[0].bottom};
+    for (int32_t i = 0; i < damage.count; ++i) {
+        const PixelRect& r = damage.rects[i];
+        data.rects[i] = RECT{r.left, r.top, r.right, r.bottom};
+        if (r.left < bounds.left) bounds.left = r.left;
+        if (r.top < bounds.top) bounds.top = r.top;
+        if (r.right > bounds.right) bounds.right = r.right;
+        if (r.bottom > bounds.bottom) bounds.bottom = r.bottom;
+    }
+    data.header.rcBound = bounds;
+    GdiObject<HRGN> region(
+        ExtCreateRegion(nullptr, static_cast<DWORD>(sizeof data.header + data.header.nRgnSize),
+                        reinterpret_cast<const RGNDATA*>(&data)));
+    if (region.valid())
+        InvalidateRgn(window, region.get(), FALSE);
+    else
+        InvalidateRect(window, &bounds, FALSE);
 }
 
 }  // namespace
 
-void RenderFrame(HWND window, HDC dc) {
+void ComposeNextFrame(HWND window) {
     RECT client;
     if (!GetClientRect(window, &client)) return;
-    const int32_t width = client.right;
-    const int32_t height = client.bottom;
     // One reading of the clock, so that the timer and the clock tick together.
     const int32_t now = WallClockSeconds();
-
-    MemoryDC back(dc);
-    if (!back.valid() || !PrepareBackBuffer(dc, width, height)) return;
-    Selection backSelection(back.get(), BackBuffer.bitmap);
-    if (!backSelection.valid()) return;
-
-    // The panel's picture in a section of its own, its text written by GDI.
-    PixelGrid panelPicture{nullptr, 0, 0};
-    MemoryDC panel(dc);
-    GdiObject<HBITMAP> panelBitmap(
-        panel.valid() ? CreatePixelSurface(dc, InfoPanel.width, InfoPanel.height, &panelPicture)
-                      : nullptr);
-    {
-        // Put back what the panel's DC held so the shared fonts stay
-        // unselected between frames.
-        Selection panelSelection(panel.get(), panelBitmap.get());
-        Selection fontSelection(panel.get(), DrawingAssets.LargeBoldFont);
-        if (panelSelection.valid()) {
-            GdiTextState text = StartGdiText(panel.get());
-            DrawPanelPicture(panelPicture, DrawingAssets.SheetPixels.player, GdiPanelText(&text),
-                             now);
-        } else {
-            panelPicture = PixelGrid{nullptr, 0, 0};
-        }
-    }
-
+    if (!PrepareBackBuffer(client.right, client.bottom)) return;
+    const bool panelRedrawn = PreparePanelPicture(now);
+    const PixelGrid panelPicture =
+        Surfaces.drawn ? Surfaces.panel.pixels : PixelGrid{nullptr, 0, 0};
     GdiFlush();  // the last frame's copy to the window is done with the pixels
     FrameDamage damage;
-    ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, true, damage);
-    BitBlt(dc, 0, 0, width, height, back.get(), 0, 0, SRCCOPY);
+    ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, panelRedrawn,
+                 damage);
+    InvalidateDamage(window, damage);
 }
 
-void ReleaseFrameSurfaces() { ReleaseBackBuffer(); }
+void ShowKeptFrame(HDC dc) {
+    if (!Surfaces.back.bitmap) return;
+    MemoryDC back(dc);
+    Selection backSelection(back.get(), Surfaces.back.bitmap);
+    if (!backSelection.valid()) return;
+    BitBlt(dc, 0, 0, Surfaces.back.pixels.width, Surfaces.back.pixels.height, back.get(), 0, 0,
+           SRCCOPY);
+}
+
+void ReleaseFrameSurfaces() {
+    EndComposing();
+    Release(Surfaces.back);
+    Release(Surfaces.panel);
+    Surfaces = FrameSurfaceSet{};
+}

@@ -25,6 +25,17 @@ constexpr WPARAM KeyD = 'D';
 constexpr WPARAM KeyN = 'N';
 
 UINT_PTR SaverTimer = 0;  // non-zero while the timer runs
+// A tick has run since the last frame was composed. The frame is composed in
+// the paint that follows, not in the tick: under Wine, work done in WM_TIMER
+// itself stretches the timer's period.
+bool FrameDue = false;
+
+// Asks for a paint without invalidating anything: the paint composes the
+// frame and invalidates what changed.
+void RequestFrame(HWND window) {
+    FrameDue = true;
+    RedrawWindow(window, nullptr, nullptr, RDW_INTERNALPAINT);
+}
 
 void MeasureArenaOfWindow(HWND window) {
     RECT client;
@@ -42,6 +53,7 @@ void CreateSaver(HWND window) {
     InitInfoPanel();
     SaverTimer = SetTimer(window, SaverTimerId, TickMilliseconds, nullptr);
     ResetWorld();
+    FrameDue = true;  // the first paint shows the arena as it starts
 }
 
 // The screen changed size: cover the new virtual screen and start the arena
@@ -54,6 +66,7 @@ void FollowDisplayChange(HWND window) {
     InitInfoPanel();
     ResetWorld();
     InvalidateRect(window, nullptr, FALSE);
+    RequestFrame(window);
 }
 
 void OpenAddress(const char* address) {
@@ -72,15 +85,17 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_TIMER:
             SimulateTick();
             MoveInfoPanel();
-            InvalidateRect(window, nullptr, FALSE);
+            RequestFrame(window);
             break;
         case WM_PAINT: {
+            if (FrameDue && !fChildPreview) ComposeNextFrame(window);
+            FrameDue = false;
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
             if (fChildPreview)
                 RenderPreview(window, dc);
             else
-                RenderFrame(window, dc);
+                ShowKeptFrame(dc);
             EndPaint(window, &paint);
             return 0;
         }

@@ -49,7 +49,8 @@ std::vector<uint32_t> PanelPixels(HWND window, int64_t startedAt, int32_t runnin
     std::vector<uint32_t> pixels(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
     {
         Selection drawnOn(target.get(), bitmap.get());
-        RenderFrame(window, target.get());
+        ComposeNextFrame(window);
+        ShowKeptFrame(target.get());
     }
     const std::vector<uint32_t> frame = ReadBitmapPixels(bitmap.get(), FrameWidth, FrameHeight);
     for (int y = 0; y < InfoPanel.height; ++y)

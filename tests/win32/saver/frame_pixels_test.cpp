@@ -88,13 +88,14 @@ HandBuiltWorld EdgesAndOverlaps(int width, int height) {
     return world;
 }
 
-// Renders the World as it stands with RenderFrame and with the reference
+// Renders the World as it stands with the frame renderer and with the reference
 // renderer and reports every pixel that differs, at most a few of them.
 void ExpectFrameMatchesReference(HWND window, int width, int height,
                                  std::vector<uint32_t>* reference = nullptr) {
     Target rendered(width, height);
     Target expected(width, height);
-    RenderFrame(window, rendered.dc);
+    ComposeNextFrame(window);
+    ShowKeptFrame(rendered.dc);
     ReferenceRenderFrame(window, expected.dc);
     const std::vector<uint32_t> seen = rendered.Pixels();
     const std::vector<uint32_t> wanted = expected.Pixels();
@@ -174,7 +175,8 @@ TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
     // A busy frame first: nothing of it may show through the next one.
     {
         Target earlier(c.width, c.height);
-        RenderFrame(window, earlier.dc);
+        ComposeNextFrame(window);
+        ShowKeptFrame(earlier.dc);
     }
 
     const WorldState simulated = World;
