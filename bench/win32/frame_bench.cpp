@@ -35,6 +35,7 @@ constexpr int WarmUpTicks = 255;
 
 LARGE_INTEGER Frequency;
 double RenderSeconds = 0;
+double PixelsShown = 0;  // copied to the window
 
 double Now() {
     LARGE_INTEGER counter;
@@ -45,8 +46,13 @@ double Now() {
 LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {  // as the saver paints
-            double start = Now();
-            ComposeNextFrame(window);
+            const double start = Now();
+            PixelsShown += static_cast<double>(ComposeNextFrame(window));
+            if (!GetUpdateRect(window, nullptr, FALSE)) {
+                ValidateRect(window, nullptr);
+                RenderSeconds += Now() - start;
+                return 0;
+            }
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
             ShowKeptFrame(dc);
@@ -70,12 +76,14 @@ void PumpMessages() {
 }
 
 // Every skin enabled, so the panel carries its most icons and numbers, room
-// for `population` figures and a low bomb rate.
+// for `population` figures and a low bomb rate; a population of 0 is the
+// defaults of the screen.
 struct Population {
     int32_t figures;
 };
 int32_t ReadBenchSetting(const char* key, int32_t fallback, void* context) {
     const int32_t figures = static_cast<Population*>(context)->figures;
+    if (!figures) return fallback;  // the defaults of the screen
     if (!std::strcmp(key, "StartPlayers") || !std::strcmp(key, "SkinPlayers") ||
         !std::strcmp(key, "MaxPlayers"))
         return figures;
@@ -113,6 +121,7 @@ void RunCase(int width, int height, int32_t figures, int frames) {
                 CountList(World.flames), CountList(World.walls));
     std::fflush(stdout);
     RenderSeconds = 0;
+    PixelsShown = 0;
     double paintedSeconds = 0;
     double tickSeconds = 0;
     for (int i = 0; i < frames; ++i) {
@@ -126,9 +135,10 @@ void RunCase(int width, int height, int32_t figures, int frames) {
         paintedSeconds += Now() - start;
     }
 
-    std::printf("tick %6.2f ms, frame %6.2f ms, painted frame %6.2f ms\n",
+    std::printf("tick %6.2f ms, frame %6.2f ms, painted frame %6.2f ms, %5.1f%% shown\n",
                 1000 * tickSeconds / frames, 1000 * RenderSeconds / frames,
-                1000 * paintedSeconds / frames);
+                1000 * paintedSeconds / frames,
+                100 * PixelsShown / frames / (static_cast<double>(client.right) * client.bottom));
     std::fflush(stdout);
     DestroyWindow(window);
     PumpMessages();
@@ -155,7 +165,7 @@ int main(int argc, char** argv) {
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     std::printf("screen %d x %d, %d frames per case\n", screenWidth, screenHeight, frames);
     const int sizes[][2] = {{1920, 1080}, {3840, 2160}};
-    const int32_t populations[] = {3000, 10000};
+    const int32_t populations[] = {0, 3000, 10000};
     for (const auto& size : sizes) {
         if (size[0] > screenWidth || size[1] > screenHeight) {
             std::printf("%4d x %4d: skipped, larger than the screen\n", size[0], size[1]);

@@ -24,10 +24,16 @@ constexpr uint32_t FirstCapacity = 4096;  // sprites, before the first growth
 // sprite and tile instead of a look at every pixel.
 constexpr int32_t TileShift = 4;
 constexpr int32_t TileSize = 1 << TileShift;
-// Too many rectangles cost the platform more than the pixels they spare, so
-// damage that cuts into more is gathered on cells of 2, 4, 8 and 16 tiles a
-// side before it becomes the whole frame.
+// A rectangle costs the platform about as much as copying this many pixels
+// (under Wine some 10 microseconds a copy), so a frame takes at most one
+// rectangle for so many of its pixels. Damage that cuts into more is gathered on cells
+// of 2, 4, 8 and 16 tiles a side before it becomes the whole frame.
+constexpr int64_t PixelsPerRect = 8192;
+constexpr int32_t FewestRectsAllowed = 64;
 constexpr int32_t CoarsestCellShift = 4;
+// Gaps up to this many pixels between two runs of a row are shown with them:
+// fewer rectangles for a few more pixels.
+constexpr int32_t BridgedGap = 48;
 // Past this share of the frame (in 1/256), composing and showing the whole
 // frame costs less than rectangle after rectangle.
 constexpr int64_t WholeFrameShare = 128;
@@ -56,8 +62,7 @@ struct FrameComposerState {
     // This frame's and the last one's tile keys, like the filings.
     uint64_t* tileKeys[2];
     int32_t tileColumns, tileRows;
-    uint8_t* damagedCells;   // per tile, or per cell once gathered
-    PixelRect* openRuns[2];  // CutIntoRects' rectangles of two rows, one per run
+    uint8_t* damagedCells;  // per tile, or per cell once gathered
     // False until the first frame: then there is no last frame to differ from.
     bool composedBefore;
 };
@@ -246,10 +251,13 @@ void GatherCells(int32_t columns, int32_t rows) {
 }
 
 // The marked cells of `columns` x `rows`, each `cellSize` pixels a side, as
-// disjoint rectangles within the frame: each row's runs of marked cells, a
-// run going on down while the row below has a run of the same extent. False
-// when they take more than MostDamageRects or more than the whole-frame share.
-bool CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
+// disjoint rectangles within the frame, in bands as window systems keep
+// regions: each row of cells gives its runs, gaps of a few pixels bridged,
+// and a row whose runs are those of the row above makes that band taller. A
+// region of these rectangles then holds no more of them. False when they
+// take more than `mostRects` or more than the whole-frame share.
+bool CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int32_t mostRects,
+                  FrameDamage& damage) {
     const PixelGrid& back = Composer.back;
     const uint8_t* cells = Composer.damagedCells;
     int64_t marked = 0;
@@ -257,44 +265,39 @@ bool CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& 
     if (marked * cellSize * cellSize * 256 >
         static_cast<int64_t>(back.width) * back.height * WholeFrameShare)
         return false;
+    const int32_t bridged = BridgedGap / cellSize;  // in cells
     damage.count = 0;
-    // The rectangles open down to the row before, and those open down to this
-    // one, each in order of their left edges.
-    PixelRect* above = Composer.openRuns[0];
-    PixelRect* here = Composer.openRuns[1];
-    int32_t aboveCount = 0;
-    for (int32_t row = 0; row <= rows; ++row, cells += columns) {
+    int32_t bandBegin = 0, bandCount = 0;  // the rectangles of the band above
+    for (int32_t row = 0; row < rows; ++row, cells += columns) {
         const int32_t top = row * cellSize;
         const int32_t bottom = Smaller(top + cellSize, back.height);
-        int32_t hereCount = 0;
-        int32_t next = 0;  // the first rectangle above that a run may still go on
-        for (int32_t column = 0; row < rows && column < columns;) {
+        const int32_t begin = damage.count;
+        for (int32_t column = 0; column < columns;) {
             if (!cells[column]) {
                 ++column;
                 continue;
             }
             const int32_t left = column * cellSize;
-            while (column < columns && cells[column]) ++column;
-            const int32_t right = Smaller(column * cellSize, back.width);
-            for (; next < aboveCount && above[next].left < left; ++next) {
-                if (damage.count == MostDamageRects) return false;
-                damage.rects[damage.count++] = above[next];
-            }
-            if (next < aboveCount && above[next].left == left && above[next].right == right) {
-                here[hereCount] = above[next++];
-                here[hereCount++].bottom = bottom;
-            } else {
-                here[hereCount++] = PixelRect{left, top, right, bottom};
-            }
+            int32_t end = column;
+            for (int32_t next = column; next < columns && next <= end + bridged; ++next)
+                if (cells[next]) end = next;
+            column = end + 1;
+            if (damage.count == mostRects) return false;
+            damage.rects[damage.count++] =
+                PixelRect{left, top, Smaller(column * cellSize, back.width), bottom};
         }
-        for (; next < aboveCount; ++next) {
-            if (damage.count == MostDamageRects) return false;
-            damage.rects[damage.count++] = above[next];
+        const int32_t count = damage.count - begin;
+        bool sameRuns = count > 0 && count == bandCount && damage.rects[bandBegin].bottom == top;
+        for (int32_t i = 0; sameRuns && i < count; ++i)
+            sameRuns = damage.rects[bandBegin + i].left == damage.rects[begin + i].left &&
+                       damage.rects[bandBegin + i].right == damage.rects[begin + i].right;
+        if (sameRuns) {
+            for (int32_t i = 0; i < count; ++i) damage.rects[bandBegin + i].bottom = bottom;
+            damage.count = begin;
+        } else {
+            bandBegin = begin;
+            bandCount = count;
         }
-        PixelRect* done = above;
-        above = here;
-        here = done;
-        aboveCount = hereCount;
     }
     return true;
 }
@@ -338,8 +341,13 @@ void DrawBand(int32_t band) {
 bool FindDamage(FrameDamage& damage) {
     int32_t columns = Composer.tileColumns;
     int32_t rows = Composer.tileRows;
+    const int64_t allowed =
+        static_cast<int64_t>(Composer.back.width) * Composer.back.height / PixelsPerRect;
+    const int32_t mostRects = static_cast<int32_t>(allowed < FewestRectsAllowed ? FewestRectsAllowed
+                                                   : allowed > MostDamageRects  ? MostDamageRects
+                                                                                : allowed);
     for (int32_t shift = 0;; ++shift) {
-        if (CutIntoRects(columns, rows, TileSize << shift, damage)) return true;
+        if (CutIntoRects(columns, rows, TileSize << shift, mostRects, damage)) return true;
         if (shift == CoarsestCellShift) return false;
         GatherCells(columns, rows);
         columns = (columns + 1) >> 1;
@@ -376,10 +384,6 @@ void ReleaseTables() {
         delete[] keys;
         keys = nullptr;
     }
-    for (PixelRect*& runs : Composer.openRuns) {
-        delete[] runs;
-        runs = nullptr;
-    }
     delete[] Composer.damagedCells;
     Composer.damagedCells = nullptr;
     Composer.bands = 0;
@@ -404,8 +408,6 @@ bool BeginComposing(const PixelGrid& back) {
         allocated &= (filing.bandEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
     for (uint64_t*& keys : Composer.tileKeys)
         allocated &= (keys = new (std::nothrow) uint64_t[tiles]()) != nullptr;
-    for (PixelRect*& runs : Composer.openRuns)
-        allocated &= (runs = new (std::nothrow) PixelRect[columns / 2 + 1]) != nullptr;
     allocated &= (Composer.damagedCells = new (std::nothrow) uint8_t[tiles]) != nullptr;
     if (!allocated) {
         ReleaseTables();

@@ -18,10 +18,12 @@ struct SpriteSheetPixels {
 };
 
 // Where a frame differs from the last one: at most MostDamageRects disjoint
-// rectangles within the frame, or none when nothing changed. Scattered change
-// is gathered into larger rectangles, so a few more pixels than changed may
-// be in them; past a share of the frame the damage is the whole frame.
-constexpr int32_t MostDamageRects = 256;
+// rectangles within the frame, in bands (rectangles of a band share their top
+// and bottom, bands ordered top to bottom, and each band's rectangles left to
+// right), or none when nothing changed. Scattered change is gathered into
+// larger rectangles, so a few more pixels than changed may be in them; past
+// a share of the frame the damage is the whole frame.
+constexpr int32_t MostDamageRects = 1024;
 struct FrameDamage {
     int32_t count;
     PixelRect rects[MostDamageRects];

@@ -9,12 +9,6 @@ namespace {
 // as fast as memset there, and the Windows runtime's memset under Wine is
 // several times slower (a 4K band: 90 against 19 microseconds).
 void ZeroPixels(uint32_t* first, size_t count) {
-    // The string store takes some cycles to start: short rows go faster by hand.
-    constexpr size_t ShortRow = 64;
-    if (count < ShortRow) {
-        for (size_t i = 0; i < count; ++i) first[i] = 0;
-        return;
-    }
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
     __asm__ volatile("rep stosl" : "+D"(first), "+c"(count) : "a"(0u) : "memory");
 #else

@@ -81,46 +81,34 @@ bool PreparePanelPicture(int32_t now) {
     return true;
 }
 
-// The damage as one region: one call to the window manager instead of one per
-// rectangle.
-void InvalidateDamage(HWND window, const FrameDamage& damage) {
-    if (damage.count == 0) return;
-    struct {
-        RGNDATAHEADER header;
-        RECT rects[MostDamageRects];
-    } data;
-    data.header.dwSize = sizeof data.header;
-    data.header.iType = RDH_RECTANGLES;
-    data.header.nCount = static_cast<DWORD>(damage.count);
-    data.header.nRgnSize = static_cast<DWORD>(damage.count * sizeof(RECT));
-    RECT bounds = {damage.rects[0].left, damage.rects[0].top, damage.rects[0].right,
-                   damage.rects[0].bottom};
+// The damage copied from the back buffer to the window, one copy per
+// rectangle. Not through a region (the update region and BeginPaint, or a
+// clip): under Wine the cost of a region grows with the square of its
+// rectangles, and a frame's damage has hundreds. Returns the pixels copied.
+int64_t ShowDamage(HWND window, const FrameDamage& damage) {
+    if (damage.count == 0) return 0;
+    WindowDC dc(window);
+    MemoryDC back(dc.get());
+    Selection backSelection(back.get(), Surfaces.back.bitmap);
+    if (!dc.valid() || !backSelection.valid()) return 0;
+    int64_t area = 0;
     for (int32_t i = 0; i < damage.count; ++i) {
         const PixelRect& r = damage.rects[i];
-        data.rects[i] = RECT{r.left, r.top, r.right, r.bottom};
-        if (r.left < bounds.left) bounds.left = r.left;
-        if (r.top < bounds.top) bounds.top = r.top;
-        if (r.right > bounds.right) bounds.right = r.right;
-        if (r.bottom > bounds.bottom) bounds.bottom = r.bottom;
+        BitBlt(dc.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, back.get(), r.left,
+               r.top, SRCCOPY);
+        area += static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top);
     }
-    data.header.rcBound = bounds;
-    GdiObject<HRGN> region(
-        ExtCreateRegion(nullptr, static_cast<DWORD>(sizeof data.header + data.header.nRgnSize),
-                        reinterpret_cast<const RGNDATA*>(&data)));
-    if (region.valid())
-        InvalidateRgn(window, region.get(), FALSE);
-    else
-        InvalidateRect(window, &bounds, FALSE);
+    return area;
 }
 
 }  // namespace
 
-void ComposeNextFrame(HWND window) {
+int64_t ComposeNextFrame(HWND window) {
     RECT client;
-    if (!GetClientRect(window, &client)) return;
+    if (!GetClientRect(window, &client)) return 0;
     // One reading of the clock, so that the timer and the clock tick together.
     const int32_t now = WallClockSeconds();
-    if (!PrepareBackBuffer(client.right, client.bottom)) return;
+    if (!PrepareBackBuffer(client.right, client.bottom)) return 0;
     const bool panelRedrawn = PreparePanelPicture(now);
     const PixelGrid panelPicture =
         Surfaces.drawn ? Surfaces.panel.pixels : PixelGrid{nullptr, 0, 0};
@@ -128,7 +116,7 @@ void ComposeNextFrame(HWND window) {
     FrameDamage damage;
     ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, panelRedrawn,
                  damage);
-    InvalidateDamage(window, damage);
+    return ShowDamage(window, damage);
 }
 
 void ShowKeptFrame(HDC dc) {

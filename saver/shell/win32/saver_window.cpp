@@ -25,13 +25,13 @@ constexpr WPARAM KeyD = 'D';
 constexpr WPARAM KeyN = 'N';
 
 UINT_PTR SaverTimer = 0;  // non-zero while the timer runs
-// A tick has run since the last frame was composed. The frame is composed in
-// the paint that follows, not in the tick: under Wine, work done in WM_TIMER
-// itself stretches the timer's period.
+// A tick has run since the last frame was composed. The frame is composed and
+// shown in the paint that follows, not in the tick: under Wine, work done in
+// WM_TIMER itself stretches the timer's period.
 bool FrameDue = false;
 
 // Asks for a paint without invalidating anything: the paint composes the
-// frame and invalidates what changed.
+// frame and shows what changed.
 void RequestFrame(HWND window) {
     FrameDue = true;
     RedrawWindow(window, nullptr, nullptr, RDW_INTERNALPAINT);
@@ -90,6 +90,12 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_PAINT: {
             if (FrameDue && !fChildPreview) ComposeNextFrame(window);
             FrameDue = false;
+            // A frame's own paint has nothing invalid; BeginPaint costs Wine
+            // more than the frame then.
+            if (!GetUpdateRect(window, nullptr, FALSE)) {
+                ValidateRect(window, nullptr);
+                return 0;
+            }
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
             if (fChildPreview)
