@@ -7,13 +7,16 @@
 // ticks, just past the first explosions, so bombs, flames and walls are about
 // while the arena is still full), then paints `frames` frames of that World
 // with the panel moving. It prints the milliseconds per frame spent in
-// RenderFrame and per painted frame including Wine's flush to the display.
+// RenderFrame, per painted frame including Wine's flush to the display, and
+// in ComposeFrame alone, the platform-free share of RenderFrame.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "render/portable/frame_composer.h"
 #include "render/win32/drawing_assets.h"
 #include "render/win32/frame_renderer.h"
 #include "render/portable/info_panel.h"
@@ -88,6 +91,26 @@ int CountList(const Record* record) {
     return count;
 }
 
+// The composer's share of a frame: `frames` frames of the World as it stands
+// into a buffer of our own, the panel moving as a black picture of its size.
+// The renderer's surfaces are let go first and made anew by the next paint.
+double ComposeAlone(int width, int height, int frames) {
+    ReleaseFrameSurfaces();
+    std::vector<uint32_t> back(static_cast<size_t>(width) * height);
+    std::vector<uint32_t> panel(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
+    const PixelGrid panelPicture{panel.data(), InfoPanel.width, InfoPanel.height};
+    if (!BeginComposing(PixelGrid{back.data(), width, height})) return 0;
+    ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y);  // warm
+    const double start = Now();
+    for (int i = 0; i < frames; ++i) {
+        MoveInfoPanel();
+        ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y);
+    }
+    const double seconds = Now() - start;
+    EndComposing();
+    return seconds;
+}
+
 void RunCase(int width, int height, int32_t figures, int frames) {
     Population population{figures};
     FillSettings(width, height, ReadBenchSetting, &population);
@@ -120,8 +143,10 @@ void RunCase(int width, int height, int32_t figures, int frames) {
         paintedSeconds += Now() - start;
     }
 
-    std::printf("RenderFrame %6.2f ms, painted frame %6.2f ms\n", 1000 * RenderSeconds / frames,
-                1000 * paintedSeconds / frames);
+    const double composeSeconds = ComposeAlone(width, height, frames);
+    std::printf("RenderFrame %6.2f ms, painted frame %6.2f ms, ComposeFrame alone %6.2f ms\n",
+                1000 * RenderSeconds / frames, 1000 * paintedSeconds / frames,
+                1000 * composeSeconds / frames);
     std::fflush(stdout);
     DestroyWindow(window);
     PumpMessages();
