@@ -118,8 +118,42 @@ TEST_F(FrameComposerTest, EachFrameOfARunComesCleanOfTheOneBefore) {
     }
 }
 
-// Copies wider than the longest run go on at the pixel where the run's count
-// stopped; a copy may begin inside a run.
+// What `copy` of `sheet` within `clip` must leave in a target that held
+// `before`: the plain sheet's colours, with the top byte clear, where they are
+// not the key, and `before` everywhere else. Returns the pixels that differ.
+int32_t CountWrongCopies(const TestSheet& sheet, int32_t sourceX, int32_t sourceY,
+                         const SpriteCopy& copy, const PixelRect& clip, const TestFrame& before,
+                         const TestFrame& after) {
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < after.height; ++y)
+        for (int32_t x = 0; x < after.width; ++x) {
+            const int32_t column = x - copy.left, row = y - copy.top;
+            const size_t at = static_cast<size_t>(y) * after.width + x;
+            uint32_t wanted = before.pixels[at];
+            if (column >= 0 && row >= 0 && column < copy.size && row < copy.size &&
+                x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) {
+                const uint32_t colour =
+                    sheet.plain[static_cast<size_t>(sourceY + row) * sheet.width + sourceX +
+                                column] &
+                    ColourBits;
+                if (colour != KeyColourPixel) wanted = colour;
+            }
+            wrong += after.pixels[at] != wanted;
+        }
+    return wrong;
+}
+
+// A target whose every pixel differs, top byte and all, so that a copy that
+// touches what lies under the key shows.
+TestFrame MakeFilledTarget(int32_t width, int32_t height) {
+    TestFrame target(width, height);
+    for (size_t i = 0; i < target.pixels.size(); ++i)
+        target.pixels[i] = static_cast<uint32_t>(i * 2246822519u + 1);
+    return target;
+}
+
+// Copies wider than the longest run, whose rows no run spans, are copied
+// whole; a copy may begin inside a run.
 TEST(KeyedCopy, RunsLongerThanTheLongestMarkAreCopiedWhole) {
     TestSheet sheet = MakeTestSheet(300, 200, 9);
     ASSERT_EQ(static_cast<int8_t>(sheet.marked[3 * 300] >> 24), LongestRun)  // an opaque row
@@ -128,25 +162,57 @@ TEST(KeyedCopy, RunsLongerThanTheLongestMarkAreCopiedWhole) {
         int32_t sourceX, left, top, size;
     } copies[] = {{0, 0, 0, 200}, {5, -7, -3, 190}, {100, 40, 20, 180}};
     for (const auto& c : copies) {
-        TestFrame target(220, 220);
-        CopyKeyedSprite(
-            SpriteCopy{sheet.marked.data() + c.sourceX, sheet.width, c.left, c.top, c.size},
-            PixelRect{0, 0, target.width, target.height}, target.Grid());
-        int32_t wrong = 0;
-        for (int32_t y = 0; y < target.height; ++y)
-            for (int32_t x = 0; x < target.width; ++x) {
-                const int32_t column = x - c.left, row = y - c.top;
-                uint32_t wanted = 0;
-                if (column >= 0 && row >= 0 && column < c.size && row < c.size) {
-                    const uint32_t colour =
-                        sheet.plain[static_cast<size_t>(row) * 300 + c.sourceX + column] &
-                        ColourBits;
-                    if (colour != KeyColourPixel) wanted = colour;
-                }
-                wrong += target.pixels[static_cast<size_t>(y) * target.width + x] != wanted;
-            }
-        EXPECT_EQ(wrong, 0) << "copy from column " << c.sourceX;
+        const TestFrame before = MakeFilledTarget(220, 220);
+        TestFrame target = before;
+        const SpriteCopy copy{sheet.marked.data() + c.sourceX, sheet.width, c.left, c.top, c.size};
+        const PixelRect clip{0, 0, target.width, target.height};
+        CopyKeyedSprite(copy, clip, target.Grid());
+        EXPECT_EQ(CountWrongCopies(sheet, c.sourceX, 0, copy, clip, before, target), 0)
+            << "copy from column " << c.sourceX;
     }
+}
+
+// Squares of the World's sizes and others, cut at every column and row: the
+// rows the copy takes wholly opaque or wholly key, and the mixed ones, must
+// all come out as a keyed blit's, whatever the cut leaves of each run. The
+// player sheet's 480-pixel rows hold runs cut short by the longest mark.
+TEST(KeyedCopy, SquaresCutAtEveryColumnAndRowShowAsAKeyedBlit) {
+    const TestSheet sheet = MakeTestSheets().player;
+    const int32_t sizes[] = {16, 23, 24, 5};
+    // Places on the sheet where the squares start: on a wholly opaque row
+    // (y % 7 == 3), a wholly key one (y % 11 == 5), mid-run and in the
+    // longest runs, which pass the longest mark.
+    const struct {
+        int32_t sourceX, sourceY;
+    } places[] = {{0, 0}, {1, 3}, {24, 38}, {77, 2}, {200, 100}, {300, 192}};
+    constexpr int32_t Margin = 3;
+    for (int32_t size : sizes)
+        for (const auto& place : places)
+            for (int32_t cut = 0; cut < size; ++cut) {
+                SCOPED_TRACE(testing::Message() << "size " << size << " from (" << place.sourceX
+                                                << ", " << place.sourceY << ") cut " << cut);
+                const SpriteCopy copy{sheet.marked.data() +
+                                          static_cast<size_t>(place.sourceY) * sheet.width +
+                                          place.sourceX,
+                                      sheet.width, Margin, Margin, size};
+                const int32_t far = Margin + size;
+                // The copy's first and last columns or rows cut away `cut` deep.
+                const PixelRect clips[] = {{Margin + cut, 0, far + Margin, far + Margin},
+                                           {0, 0, far - cut, far + Margin},
+                                           {0, Margin + cut, far + Margin, far + Margin},
+                                           {0, 0, far + Margin, far - cut},
+                                           {Margin + cut, Margin, Margin + cut + 1, far}};
+                for (const PixelRect& clip : clips) {
+                    const TestFrame before = MakeFilledTarget(far + Margin, far + Margin);
+                    TestFrame target = before;
+                    CopyKeyedSprite(copy, clip, target.Grid());
+                    EXPECT_EQ(CountWrongCopies(sheet, place.sourceX, place.sourceY, copy, clip,
+                                               before, target),
+                              0)
+                        << "clip " << clip.left << ", " << clip.top << ", " << clip.right << ", "
+                        << clip.bottom;
+                }
+            }
 }
 
 // The values the platform's constant-alpha blend gives for alpha 160, which
@@ -168,6 +234,35 @@ TEST(PanelBlend, MixesEachChannelAsThePlatformDoes) {
         BlendConstantAlpha(PixelGrid{&arenaPixel, 1, 1}, 0, 0, PixelGrid{&panelPixel, 1, 1},
                            PanelAlpha);
         EXPECT_EQ(arenaPixel, c.mixed) << std::hex << c.panel << " over " << c.arena;
+    }
+}
+
+// Every pair of channel values at the edges of the alpha range and at the
+// panel's: the blend works on two channels at once and divides without a
+// division, which must round as the platform's does for each of them.
+TEST(PanelBlend, RoundsEveryPairOfChannelsAsThePlatformDoes) {
+    constexpr int32_t Side = 256;  // every channel value along each axis
+    TestFrame panel(Side, Side), arena(Side, Side);
+    for (int32_t y = 0; y < Side; ++y)
+        for (int32_t x = 0; x < Side; ++x) {
+            const size_t at = static_cast<size_t>(y) * Side + x;
+            panel.pixels[at] = PixelColour(x, y, x);
+            arena.pixels[at] = PixelColour(y, x, 255 - y);
+        }
+    for (uint32_t alpha : {0u, 1u, 127u, PanelAlpha, 254u, 255u}) {
+        TestFrame target = arena;
+        BlendConstantAlpha(target.Grid(), 0, 0, panel.Grid(), alpha);
+        int32_t wrong = 0;
+        for (size_t at = 0; at < target.pixels.size(); ++at) {
+            uint32_t wanted = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const uint32_t s = panel.pixels[at] >> shift & 0xFF;
+                const uint32_t d = arena.pixels[at] >> shift & 0xFF;
+                wanted |= (alpha * s + (255 - alpha) * d + 127) / 255 << shift;
+            }
+            wrong += target.pixels[at] != wanted;
+        }
+        EXPECT_EQ(wrong, 0) << "alpha " << alpha;
     }
 }
 

@@ -2,9 +2,65 @@
 
 #include <cstddef>
 
+#include "sim/rules.h"
+
 namespace {
 
-constexpr int RunShift = 24;  // the run sits above the colour
+constexpr int RunShift = 24;      // the run sits above the colour
+constexpr int KeySignShift = 31;  // a key run's byte is negative: the pixel's top bit
+
+#if defined(__GNUC__)
+#define ZORBEK_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define ZORBEK_ALWAYS_INLINE inline
+#endif
+
+// `rows` rows of `columns` pixels. A row that its first runs show wholly
+// opaque is moved and a wholly key one passed; the others are mixed without a
+// branch on the pixels, each target pixel written, a key pixel with what it
+// held, so that the compiler moves several pixels a step. Fixed widths
+// unroll whole.
+template <int32_t FixedColumns>
+ZORBEK_ALWAYS_INLINE void CopyKeyedRows(const uint32_t* __restrict from, int32_t sheetWidth,
+                                        uint32_t* __restrict to, int32_t targetWidth, int32_t rows,
+                                        int32_t columns) {
+    if (FixedColumns) columns = FixedColumns;
+    for (; rows > 0; --rows, from += sheetWidth, to += targetWidth) {
+        const int32_t run = static_cast<int8_t>(from[0] >> RunShift);
+        if (run >= columns) {
+            for (int32_t x = 0; x < columns; ++x) to[x] = from[x] & ColourBits;
+            continue;
+        }
+        if (run <= -columns) continue;
+        for (int32_t x = 0; x < columns; ++x) {
+            const uint32_t pixel = from[x];
+            const uint32_t key = 0u - (pixel >> KeySignShift);  // all ones on a key pixel
+            const uint32_t colour = pixel & ColourBits;
+            to[x] = colour ^ ((colour ^ to[x]) & key);
+        }
+    }
+}
+
+// The whole sizes of the World's squares take their own unrolled copies.
+ZORBEK_ALWAYS_INLINE void CopyKeyedBlock(const uint32_t* from, int32_t sheetWidth, uint32_t* to,
+                                         int32_t targetWidth, int32_t rows, int32_t columns) {
+    if (columns == CellSize)
+        CopyKeyedRows<CellSize>(from, sheetWidth, to, targetWidth, rows, columns);
+    else if (columns == PlayerSize)
+        CopyKeyedRows<PlayerSize>(from, sheetWidth, to, targetWidth, rows, columns);
+    else
+        CopyKeyedRows<0>(from, sheetWidth, to, targetWidth, rows, columns);
+}
+
+#if defined(__GNUC__) && defined(__i386__) && !defined(__SSE2__)
+// The 32-bit Windows build runs on any i686, so SSE2 is only used where the
+// processor has it; the same copy, compiled for it.
+__attribute__((target("sse2"))) void CopyKeyedBlockWide(const uint32_t* from, int32_t sheetWidth,
+                                                        uint32_t* to, int32_t targetWidth,
+                                                        int32_t rows, int32_t columns) {
+    CopyKeyedBlock(from, sheetWidth, to, targetWidth, rows, columns);
+}
+#endif
 
 }  // namespace
 
@@ -18,8 +74,8 @@ void EncodeKeyRuns(const PixelGrid& sheet) {
             const uint32_t colour = row[x] & ColourBits;
             int32_t run = colour != KeyColourPixel ? (after > 0 ? after + 1 : 1)
                                                    : (after < 0 ? after - 1 : -1);
-            // A copy cut short by the cap reads on at the pixel where it
-            // stops, whose own run is exact.
+            // Capped, a run still holds for as many pixels as it gives: a
+            // row wider than it is mixed pixel by pixel.
             if (run > LongestRun) run = LongestRun;
             if (run < -LongestRun) run = -LongestRun;
             row[x] = colour | static_cast<uint32_t>(static_cast<uint8_t>(run)) << RunShift;
@@ -40,17 +96,12 @@ void CopyKeyedSprite(const SpriteCopy& sprite, const PixelRect& clip, const Pixe
     uint32_t* to =
         target.pixels + (sprite.top + firstRow) * target.width + sprite.left + firstColumn;
     const int32_t columns = endColumn - firstColumn;
-    for (int32_t rows = endRow - firstRow; rows > 0; --rows) {
-        for (int32_t column = 0; column < columns;) {
-            const int32_t run = static_cast<int8_t>(from[column] >> RunShift);  // never 0
-            if (run < 0) {
-                column -= run;
-                continue;
-            }
-            const int32_t end = column + run < columns ? column + run : columns;
-            for (; column < end; ++column) to[column] = from[column] & ColourBits;
-        }
-        from += sprite.sheetWidth;
-        to += target.width;
+    const int32_t rows = endRow - firstRow;
+#if defined(__GNUC__) && defined(__i386__) && !defined(__SSE2__)
+    if (__builtin_cpu_supports("sse2")) {
+        CopyKeyedBlockWide(from, sprite.sheetWidth, to, target.width, rows, columns);
+        return;
     }
+#endif
+    CopyKeyedBlock(from, sprite.sheetWidth, to, target.width, rows, columns);
 }

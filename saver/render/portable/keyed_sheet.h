@@ -4,8 +4,9 @@
 // sheet is read once and its key marked in the pixels: the top byte of each
 // pixel, as a signed byte, is the run that starts there and goes on to the
 // right within its row, n > 0 opaque pixels or -n key pixels, at most
-// LongestRun of either. A copy then moves whole runs and reads colour and run
-// in one load.
+// LongestRun of either. A copy reads the run at each row's start to move a
+// wholly opaque row or pass a wholly key one, and mixes the other rows without
+// a branch per pixel, a key pixel being one whose top bit is set.
 #pragma once
 #include <cstdint>
 

@@ -5,15 +5,47 @@
 
 namespace {
 
+// A row of a sprite or a damaged rectangle is cleared faster store by store
+// than by a string store, which takes long to start.
+constexpr size_t ShortRow = 64;
+
+// Store by store, kept from becoming a call to memset: the Windows runtime's
+// memset under Wine costs more than the stores.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+void ZeroShortRow(uint32_t* first, size_t count) {
+    for (size_t i = 0; i < count; ++i) first[i] = 0;
+}
+
 // Zeroes `count` pixels with one string store where the compiler speaks x86:
 // as fast as memset there, and the Windows runtime's memset under Wine is
 // several times slower (a 4K band: 90 against 19 microseconds).
 void ZeroPixels(uint32_t* first, size_t count) {
+    if (count < ShortRow) {
+        ZeroShortRow(first, count);
+        return;
+    }
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
     __asm__ volatile("rep stosl" : "+D"(first), "+c"(count) : "a"(0u) : "memory");
 #else
     std::memset(first, 0, count * sizeof *first);
 #endif
+}
+
+constexpr uint32_t ChannelBits = 0xFF;
+constexpr uint32_t RedBlueBits = 0xFF00FF;  // red and blue, a channel in each half
+constexpr int GreenShift = 8;
+constexpr int ChannelShift = 8;
+constexpr uint32_t PairOfOnes = 0x10001;     // 1 in each half
+constexpr uint32_t PairOfHalves = 0x7F007F;  // 127 in each half
+
+// (alpha * s + keep * d + 127) / 255 for a channel in each half of `s` and
+// `d`: no half passes 16 bits, and for t up to 255 * 255 + 127,
+// t / 255 = (t + (t >> 8) + 1) >> 8, so both halves are divided at once.
+uint32_t MixChannelPair(uint32_t s, uint32_t d, uint32_t alpha, uint32_t keep) {
+    const uint32_t t = alpha * s + keep * d + PairOfHalves;
+    return (t + (t >> ChannelShift & RedBlueBits) + PairOfOnes) >> ChannelShift & RedBlueBits;
 }
 
 void FillRow(uint32_t* row, int32_t count, uint32_t colour) {
@@ -85,10 +117,10 @@ void BlendConstantAlphaWithin(const PixelGrid& target, const PixelRect& clip, in
         for (int32_t x = 0; x < columns; ++x) {
             const uint32_t s = from[x];
             const uint32_t d = to[x];
-            const uint32_t red = (alpha * (s >> 16 & 0xFF) + keep * (d >> 16 & 0xFF) + 127) / 255;
-            const uint32_t green = (alpha * (s >> 8 & 0xFF) + keep * (d >> 8 & 0xFF) + 127) / 255;
-            const uint32_t blue = (alpha * (s & 0xFF) + keep * (d & 0xFF) + 127) / 255;
-            to[x] = red << 16 | green << 8 | blue;
+            const uint32_t redBlue = MixChannelPair(s & RedBlueBits, d & RedBlueBits, alpha, keep);
+            const uint32_t green = MixChannelPair(s >> GreenShift & ChannelBits,
+                                                  d >> GreenShift & ChannelBits, alpha, keep);
+            to[x] = redBlue | green << GreenShift;
         }
     }
 }
