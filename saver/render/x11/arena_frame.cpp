@@ -21,11 +21,20 @@ constexpr int32_t CornerTextY = 3;
 
 struct ArenaAssets {
     DecodedImage player, bomb, wall, flame;
-    SpriteSheetPixels sheets;           // the four above, run-marked
-    std::vector<uint32_t> panelPixels;  // the panel's picture, redrawn every frame
+    SpriteSheetPixels sheets;  // the four above, run-marked
 };
 
 ArenaAssets Assets;
+
+// The panel's picture, kept from frame to frame and drawn again only when
+// what it shows or its size changes, or composing starts afresh.
+struct KeptPanel {
+    std::vector<uint32_t> pixels;
+    int32_t width, height;  // 0 x 0 until drawn since composing started
+    PanelReading reading;   // what it shows
+};
+
+KeptPanel Panel;
 
 // The sheet decoded and its key runs marked; false when it is no sheet.
 bool LoadSheet(const EmbeddedFile& file, DecodedImage& image, PixelGrid& grid) {
@@ -47,24 +56,34 @@ bool LoadArenaAssets() {
 
 void FreeArenaAssets() {
     Assets = ArenaAssets{};
+    Panel = KeptPanel{};
     FreePanelFonts();
 }
 
 bool StartComposing(const FrameImage& frame) {
+    Panel.width = Panel.height = 0;
     return BeginComposing(PixelGrid{frame.pixels, frame.width, frame.height});
 }
 
 void StopComposing() { EndComposing(); }
 
-void ComposeArenaFrame(int32_t now) {
+void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
     PixelGrid panel{nullptr, 0, 0};
+    bool redrawn = false;
     if (InfoPanel.width > 0 && InfoPanel.height > 0) {
-        Assets.panelPixels.resize(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
-        panel = PixelGrid{Assets.panelPixels.data(), InfoPanel.width, InfoPanel.height};
-        DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&panel), now);
+        const PanelReading reading = ReadPanel(now);
+        redrawn = InfoPanel.width != Panel.width || InfoPanel.height != Panel.height ||
+                  !IsSameReading(reading, Panel.reading);
+        if (redrawn) {
+            Panel.pixels.resize(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
+            Panel.width = InfoPanel.width;
+            Panel.height = InfoPanel.height;
+            Panel.reading = reading;
+        }
+        panel = PixelGrid{Panel.pixels.data(), Panel.width, Panel.height};
+        if (redrawn) DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&panel), now);
     }
-    FrameDamage damage;
-    ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, true, damage);
+    ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn, damage);
 }
 
 bool DrawFramesPerSecond(Display* display, Visual* visual, int depth, const FrameImage& frame,

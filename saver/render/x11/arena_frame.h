@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/portable/frame_composer.h"
 #include "render/x11/frame_image.h"
 
 // Decodes the sheets built into the executable, marks their key runs and
@@ -16,13 +17,15 @@ bool StartComposing(const FrameImage& frame);
 void StopComposing();
 
 // The World and the panel, its text at `now` of the wall clock, into the
-// image composing started on.
-void ComposeArenaFrame(int32_t now);
+// image composing started on; `damage` receives where the image changed. The
+// panel's picture is drawn again only when its reading or its size changed
+// or composing started since.
+void ComposeArenaFrame(int32_t now, FrameDamage& damage);
 
 // A small strip in the bottom-left corner: the frame's own pixels there with
 // "FPS: n" written over them, in an image of its own so that the frame stays
-// the composer's alone; put after the frame, every frame, so it is never
-// stale. `corner` is made on first use and kept; its place in the window is
+// the composer's alone; put after the frame's damage, every frame, so it is
+// never stale. `corner` is made on first use and kept; its place in the window is
 // (0, frame.height - corner.height). False when there is nothing to put.
 bool DrawFramesPerSecond(Display* display, Visual* visual, int depth, const FrameImage& frame,
                          double framesPerSecond, FrameImage& corner);

@@ -14,6 +14,10 @@ constexpr unsigned long RedMask = 0xFF0000;
 constexpr unsigned long GreenMask = 0x00FF00;
 constexpr unsigned long BlueMask = 0x0000FF;
 
+// A shared put is read by the server when it handles the request, so the
+// pixels must stay until it has; a plain put has sent them before it returns.
+bool SharedPutUnread = false;
+
 // A server that cannot attach the segment (a remote display) answers with an
 // error, caught here instead of ending the program.
 bool AttachFailed = false;
@@ -132,12 +136,17 @@ void DestroyFrameImage(Display* display, FrameImage& frame) {
 void PutFrameRect(Display* display, Drawable window, GC gc, const FrameImage& frame, int32_t x,
                   int32_t y, int32_t width, int32_t height, int32_t toX, int32_t toY) {
     if (!frame.image || width <= 0 || height <= 0) return;
-    if (frame.shared)
+    if (frame.shared) {
         XShmPutImage(display, window, gc, frame.image, x, y, toX, toY, static_cast<unsigned>(width),
                      static_cast<unsigned>(height), False);
-    else
+        SharedPutUnread = true;
+    } else
         XPutImage(display, window, gc, frame.image, x, y, toX, toY, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
 }
 
-void WaitForFramePut(Display* display) { XSync(display, False); }
+void WaitForFramePut(Display* display) {
+    if (!SharedPutUnread) return;
+    XSync(display, False);
+    SharedPutUnread = false;
+}

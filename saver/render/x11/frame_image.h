@@ -29,5 +29,6 @@ void DestroyFrameImage(Display* display, FrameImage& frame);
 // them: WaitForFramePut.
 void PutFrameRect(Display* display, Drawable window, GC gc, const FrameImage& frame, int32_t x,
                   int32_t y, int32_t width, int32_t height, int32_t toX, int32_t toY);
-// Returns once the server has taken every put so far.
+// Returns once the server has taken every put so far: at once when no shared
+// image was put since the last wait, as a plain put holds no pixels of ours.
 void WaitForFramePut(Display* display);

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +57,10 @@ struct HostWindow {
 struct RunState {
     HostWindow host;
     FrameImage frame;
-    FrameImage corner;  // the frames-per-second strip, made on first use
-    bool resized;       // the window's size changed: measure anew before the next frame
+    FrameDamage damage;  // the last frame's, what was put of it
+    FrameImage corner;   // the frames-per-second strip, made on first use
+    bool cornerShown;    // the strip was put with the last frame
+    bool resized;        // the window's size changed: measure anew before the next frame
     int32_t newWidth, newHeight;
     bool windowGone;
     int framesCounted;
@@ -191,22 +194,33 @@ bool HandleKey(XKeyEvent& event) {
     }
 }
 
-void PresentWholeFrame(Display* display) {
+// The rectangle of the kept frame at the same place in the window, clipped to
+// the frame.
+void PresentFrameRect(Display* display, const PixelRect& rect) {
     const HostWindow& host = Run.host;
-    PutFrameRect(display, host.window, host.gc, Run.frame, 0, 0, Run.frame.width, Run.frame.height,
-                 0, 0);
+    const FrameImage& frame = Run.frame;
+    const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+    const int32_t right = std::min(rect.right, frame.width);
+    const int32_t bottom = std::min(rect.bottom, frame.height);
+    PutFrameRect(display, host.window, host.gc, frame, left, top, right - left, bottom - top, left,
+                 top);
+}
+
+void PresentCorner(Display* display) {
+    PutFrameRect(display, Run.host.window, Run.host.gc, Run.corner, 0, 0, Run.corner.width,
+                 Run.corner.height, 0, Run.frame.height - Run.corner.height);
 }
 
 void ShowFrame(Display* display, const ProgramOptions& options) {
     if (!Run.frame.pixels) return;
-    WaitForFramePut(display);  // the server has read the last frame's pixels
-    ComposeArenaFrame(WallClockSeconds());
-    PresentWholeFrame(display);
-    if (options.showFramesPerSecond &&
-        DrawFramesPerSecond(display, Run.host.visual, Run.host.depth, Run.frame,
-                            Run.framesPerSecond, Run.corner))
-        PutFrameRect(display, Run.host.window, Run.host.gc, Run.corner, 0, 0, Run.corner.width,
-                     Run.corner.height, 0, Run.frame.height - Run.corner.height);
+    WaitForFramePut(display);  // the server has read the pixels last put
+    ComposeArenaFrame(WallClockSeconds(), Run.damage);
+    for (int32_t i = 0; i < Run.damage.count; ++i) PresentFrameRect(display, Run.damage.rects[i]);
+    // Over the damage, and from this frame's pixels: never stale.
+    Run.cornerShown = options.showFramesPerSecond &&
+                      DrawFramesPerSecond(display, Run.host.visual, Run.host.depth, Run.frame,
+                                          Run.framesPerSecond, Run.corner);
+    if (Run.cornerShown) PresentCorner(display);
     XFlush(display);
     ++Run.framesCounted;
     const int64_t now = MonotonicNanoseconds();
@@ -244,9 +258,19 @@ bool HandleEvents(Display* display) {
                     Run.newHeight = event.xconfigure.height;
                 }
                 break;
-            case Expose:
-                if (event.xexpose.count == 0 && !Run.resized) PresentWholeFrame(display);
+            case Expose: {
+                // From the kept frame, which holds all of the last one; a
+                // resize makes a new frame, put whole.
+                if (Run.resized || !Run.frame.pixels) break;
+                const XExposeEvent& exposed = event.xexpose;
+                PresentFrameRect(display, PixelRect{exposed.x, exposed.y, exposed.x + exposed.width,
+                                                    exposed.y + exposed.height});
+                // The strip's image still holds the last frame's strip.
+                if (Run.cornerShown && exposed.x < Run.corner.width &&
+                    exposed.y + exposed.height > Run.frame.height - Run.corner.height)
+                    PresentCorner(display);
                 break;
+            }
             case DestroyNotify:
                 Run.windowGone = true;
                 break;
