@@ -134,8 +134,12 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
         EndComposing();
         std::printf("%s: %d frames unchanged, %d in part, %d whole\n", run.name, tally.none,
                     tally.partial, tally.whole);
-        if (run.expectPartial) EXPECT_GT(tally.partial, run.frames / 2);
-        if (run.expectWhole) EXPECT_GT(tally.whole, 0);
+        if (run.expectPartial) {
+            EXPECT_GT(tally.partial, run.frames / 2);
+        }
+        if (run.expectWhole) {
+            EXPECT_GT(tally.whole, 0);
+        }
         all.none += tally.none;
         all.partial += tally.partial;
         all.whole += tally.whole;
