@@ -5,9 +5,11 @@
 // per frame, how often the damage was none, in part or whole, the mean
 // rectangles per frame and the share of the frame they cover.
 //
-//   zorbek_compose_bench [ART_DIR] [FRAMES] [WIDTHxHEIGHT [FIGURES]]
+//   zorbek_compose_bench [ART_DIR] [FRAMES] [RECT_COST] [WIDTHxHEIGHT [FIGURES]]
 //
-// FIGURES is a population or "default"; the last two choose one case.
+// RECT_COST is the cost of a rectangle to the platform in pixels (8192, as
+// under Wine, by default; 1536 for the X server). FIGURES is a population or
+// "default"; the last two choose one case.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int WarmUpTicks = 255;
 constexpr int FramesPerPanelRedraw = 50;  // once a second at 50 frames a second
+constexpr int64_t DefaultRectCost = 8192;
 
 struct Screen {
     int32_t width, height;
@@ -73,13 +76,15 @@ int main(int argc, char** argv) {
         !LoadSheet(art + "/wall_sheet.bmp", wall, sheets.wall) ||
         !LoadSheet(art + "/flame_sheet.bmp", flame, sheets.flame) || frames <= 0) {
         std::fprintf(stderr,
-                     "usage: zorbek_compose_bench [ART_DIR] [FRAMES] [WIDTHxHEIGHT [FIGURES]]\n");
+                     "usage: zorbek_compose_bench [ART_DIR] [FRAMES] [RECT_COST] [WIDTHxHEIGHT "
+                     "[FIGURES]]\n");
         return 2;
     }
     std::printf("%-10s %-8s %8s %9s %6s %6s %6s %7s %7s\n", "screen", "figures", "alive",
                 "ms/frame", "none", "part", "whole", "rects", "share");
-    const std::string onlyScreen = argc > 3 ? argv[3] : "";
-    const std::string onlyFigures = argc > 4 ? argv[4] : "";
+    const int64_t rectCost = argc > 3 ? std::atoll(argv[3]) : DefaultRectCost;
+    const std::string onlyScreen = argc > 4 ? argv[4] : "";
+    const std::string onlyFigures = argc > 5 ? argv[5] : "";
     for (const Screen& screen : Screens)
         for (int32_t population : Populations) {
             const std::string size =
@@ -105,7 +110,8 @@ int main(int argc, char** argv) {
             std::vector<uint32_t> panelPixels(static_cast<size_t>(InfoPanel.width) *
                                               InfoPanel.height);
             const PixelGrid panel{panelPixels.data(), InfoPanel.width, InfoPanel.height};
-            if (!BeginComposing(PixelGrid{backPixels.data(), screen.width, screen.height}))
+            if (!BeginComposing(PixelGrid{backPixels.data(), screen.width, screen.height},
+                                rectCost))
                 return 1;
             FrameDamage damage;
             DrawStandInPanel(panel, 0);

@@ -43,7 +43,7 @@ class FrameComposerTest : public SimTest {
   protected:
     void SetUp() override {
         SimTest::SetUp();
-        ASSERT_TRUE(BeginComposing(back.Grid()));
+        ASSERT_TRUE(BeginComposing(back.Grid(), 64));
     }
     void TearDown() override {
         EndComposing();

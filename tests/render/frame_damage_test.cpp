@@ -78,11 +78,13 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
     const struct {
         const char* name;
         int32_t width, height, figures, frames;
+        int64_t rectCost;  // cheap rectangles cut fine, dear ones gather
         bool expectPartial, expectWhole;
     } runs[] = {
-        {"sparse", 400, 300, 12, 320, true, false},
-        {"busy", 800, 480, 80, 320, true, false},
-        {"crowded", 960, 544, 3000, 200, false, true},
+        {"sparse", 400, 300, 12, 320, 256, true, false},
+        {"busy", 800, 480, 80, 320, 2048, true, false},
+        {"busy, dearest rectangles", 800, 480, 80, 160, int64_t{1} << 40, false, true},
+        {"crowded", 960, 544, 3000, 200, 8192, false, false},
     };
     TestSheets sheets = MakeTestSheets();
     const TestFrame pictures[] = {MakePanelPicture(1), MakePanelPicture(7)};
@@ -100,7 +102,7 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
 
         TestFrame back(run.width, run.height);
         TestFrame before(run.width, run.height);
-        ASSERT_TRUE(BeginComposing(back.Grid()));
+        ASSERT_TRUE(BeginComposing(back.Grid(), run.rectCost));
         DamageTally tally;
         int32_t shown = 0;
         for (int32_t frame = 0; frame < run.frames; ++frame) {
@@ -138,7 +140,7 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
             EXPECT_GT(tally.partial, run.frames / 2);
         }
         if (run.expectWhole) {
-            EXPECT_GT(tally.whole, 0);
+            EXPECT_GT(tally.whole, run.frames / 2);
         }
         all.none += tally.none;
         all.partial += tally.partial;

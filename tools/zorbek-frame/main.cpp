@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
 
     std::vector<uint32_t> backPixels(static_cast<size_t>(width) * height, 0);
     const PixelGrid back{backPixels.data(), width, height};
-    if (!BeginComposing(back)) {
+    if (!BeginComposing(back, 1)) {  // one frame: always whole
         std::fputs("zorbek-frame: out of memory\n", stderr);
         return ExitFailure;
     }

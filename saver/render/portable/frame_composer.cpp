@@ -24,19 +24,12 @@ constexpr uint32_t FirstCapacity = 4096;  // sprites, before the first growth
 // sprite and tile instead of a look at every pixel.
 constexpr int32_t TileShift = 4;
 constexpr int32_t TileSize = 1 << TileShift;
-// A rectangle costs the platform about as much as copying this many pixels
-// (under Wine some 10 microseconds a copy), so a frame takes at most one
-// rectangle for so many of its pixels. Damage that cuts into more is gathered on cells
-// of 2, 4, 8 and 16 tiles a side before it becomes the whole frame.
-constexpr int64_t PixelsPerRect = 8192;
-constexpr int32_t FewestRectsAllowed = 64;
+// Damage is cut on tiles, and on cells of 2, 4, 8 and 16 tiles a side, and
+// the cut that costs the platform least is taken.
 constexpr int32_t CoarsestCellShift = 4;
-// Gaps up to this many pixels between two runs of a row are shown with them:
-// fewer rectangles for a few more pixels.
-constexpr int32_t BridgedGap = 48;
-// Past this share of the frame (in 1/256), composing and showing the whole
-// frame costs less than rectangle after rectangle.
-constexpr int64_t WholeFrameShare = 128;
+// A damaged pixel is cleared and drawn anew besides being shown, where the
+// whole frame clears only where sprites were: a quarter more than showing.
+constexpr int64_t RecomposedShare = 4;
 
 // The sprites of one frame filed band after band, each band's in drawing order.
 struct SpriteFiling {
@@ -65,6 +58,7 @@ struct FrameComposerState {
     uint8_t* damagedCells;  // per tile, or per cell once gathered
     // False until the first frame: then there is no last frame to differ from.
     bool composedBefore;
+    int64_t rectCost;  // in pixels, see BeginComposing
 };
 
 FrameComposerState Composer;
@@ -252,20 +246,21 @@ void GatherCells(int32_t columns, int32_t rows) {
 
 // The marked cells of `columns` x `rows`, each `cellSize` pixels a side, as
 // disjoint rectangles within the frame, in bands as window systems keep
-// regions: each row of cells gives its runs, gaps of a few pixels bridged,
-// and a row whose runs are those of the row above makes that band taller. A
-// region of these rectangles then holds no more of them. False when they
-// take more than `mostRects` or more than the whole-frame share.
-bool CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int32_t mostRects,
-                  FrameDamage& damage) {
+// regions: each row of cells gives its runs, gaps bridged where a rectangle
+// costs more than the pixels between, and a row whose runs are those of the
+// row above makes that band taller. A region of these rectangles then holds
+// no more of them. Gives what showing them costs, in pixels, or -1 when they
+// take more than MostDamageRects or cost more than the whole frame.
+int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
     const PixelGrid& back = Composer.back;
+    const int64_t wholeFrame = static_cast<int64_t>(back.width) * back.height;
     const uint8_t* cells = Composer.damagedCells;
     int64_t marked = 0;
     for (size_t i = 0; i < static_cast<size_t>(columns) * rows; ++i) marked += cells[i];
-    if (marked * cellSize * cellSize * 256 >
-        static_cast<int64_t>(back.width) * back.height * WholeFrameShare)
-        return false;
-    const int32_t bridged = BridgedGap / cellSize;  // in cells
+    if (marked * cellSize * cellSize >= wholeFrame) return -1;
+    const int64_t bridgedCells = Composer.rectCost / (static_cast<int64_t>(cellSize) * cellSize);
+    const int32_t bridged = static_cast<int32_t>(bridgedCells < columns ? bridgedCells : columns);
+    int64_t cost = 0;
     damage.count = 0;
     int32_t bandBegin = 0, bandCount = 0;  // the rectangles of the band above
     for (int32_t row = 0; row < rows; ++row, cells += columns) {
@@ -282,24 +277,27 @@ bool CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int32_t mostR
             for (int32_t next = column; next < columns && next <= end + bridged; ++next)
                 if (cells[next]) end = next;
             column = end + 1;
-            if (damage.count == mostRects) return false;
-            damage.rects[damage.count++] =
-                PixelRect{left, top, Smaller(column * cellSize, back.width), bottom};
+            if (damage.count == MostDamageRects) return -1;
+            const int32_t right = Smaller(column * cellSize, back.width);
+            const int64_t area = static_cast<int64_t>(right - left) * (bottom - top);
+            cost += Composer.rectCost + area + area / RecomposedShare;
+            damage.rects[damage.count++] = PixelRect{left, top, right, bottom};
         }
         const int32_t count = damage.count - begin;
         bool sameRuns = count > 0 && count == bandCount && damage.rects[bandBegin].bottom == top;
         for (int32_t i = 0; sameRuns && i < count; ++i)
             sameRuns = damage.rects[bandBegin + i].left == damage.rects[begin + i].left &&
                        damage.rects[bandBegin + i].right == damage.rects[begin + i].right;
-        if (sameRuns) {
+        if (sameRuns) {  // the rectangles of this row cost only their pixels
             for (int32_t i = 0; i < count; ++i) damage.rects[bandBegin + i].bottom = bottom;
             damage.count = begin;
+            cost -= count * Composer.rectCost;
         } else {
             bandBegin = begin;
             bandCount = count;
         }
     }
-    return true;
+    return cost;
 }
 
 // One band: back to black where the last frame's panel and sprites lay, then
@@ -341,14 +339,18 @@ void DrawBand(int32_t band) {
 bool FindDamage(FrameDamage& damage) {
     int32_t columns = Composer.tileColumns;
     int32_t rows = Composer.tileRows;
-    const int64_t allowed =
-        static_cast<int64_t>(Composer.back.width) * Composer.back.height / PixelsPerRect;
-    const int32_t mostRects = static_cast<int32_t>(allowed < FewestRectsAllowed ? FewestRectsAllowed
-                                                   : allowed > MostDamageRects  ? MostDamageRects
-                                                                                : allowed);
+    int64_t bestCost = static_cast<int64_t>(Composer.back.width) * Composer.back.height;
+    bool found = false;
+    FrameDamage cut;
     for (int32_t shift = 0;; ++shift) {
-        if (CutIntoRects(columns, rows, TileSize << shift, mostRects, damage)) return true;
-        if (shift == CoarsestCellShift) return false;
+        const int64_t cost = CutIntoRects(columns, rows, TileSize << shift, cut);
+        if (cost >= 0 && cost < bestCost) {
+            bestCost = cost;
+            damage.count = cut.count;
+            std::memcpy(damage.rects, cut.rects, cut.count * sizeof *cut.rects);
+            found = true;
+        }
+        if (shift == CoarsestCellShift) return found;
         GatherCells(columns, rows);
         columns = (columns + 1) >> 1;
         rows = (rows + 1) >> 1;
@@ -394,8 +396,9 @@ void ReleaseTables() {
 
 }  // namespace
 
-bool BeginComposing(const PixelGrid& back) {
+bool BeginComposing(const PixelGrid& back, int64_t rectCost) {
     ReleaseTables();
+    Composer.rectCost = rectCost > 0 ? rectCost : 1;
     Composer.lastPanel = PixelRect{0, 0, 0, 0};
     if (!back.pixels || back.width <= 0 || back.height <= 0) return false;
     const int32_t bands = (back.height + BandHeight - 1) >> BandShift;

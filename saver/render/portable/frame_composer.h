@@ -21,8 +21,7 @@ struct SpriteSheetPixels {
 // rectangles within the frame, in bands (rectangles of a band share their top
 // and bottom, bands ordered top to bottom, and each band's rectangles left to
 // right), or none when nothing changed. Scattered change is gathered into
-// larger rectangles, so a few more pixels than changed may be in them; past
-// a share of the frame the damage is the whole frame.
+// larger rectangles, so more pixels than changed may be in them.
 constexpr int32_t MostDamageRects = 1024;
 struct FrameDamage {
     int32_t count;
@@ -30,10 +29,13 @@ struct FrameDamage {
 };
 
 // Composes from now on into `back`, which is black throughout (a new buffer),
-// and forgets the last frame, so the next one is damaged whole. Call it again
+// and forgets the last frame, so the next one is damaged whole. `rectCost`
+// is what showing one more rectangle costs the platform, as the number of
+// pixels it copies in that time: damage is cut into the rectangles that cost
+// least, and it is the whole frame where that costs less. Call it again
 // when the sheets change. False when the composer's tables cannot be had; then
 // there is nothing to compose into until the next call.
-bool BeginComposing(const PixelGrid& back);
+bool BeginComposing(const PixelGrid& back, int64_t rectCost);
 
 // One frame into the back buffer, as if drawn whole on black: walls, bombs,
 // flames and players of the World from `sheets` (each list from its head,

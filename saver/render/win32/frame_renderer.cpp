@@ -11,6 +11,10 @@
 
 namespace {
 
+// A copy to the window costs Wine some 10 microseconds besides its pixels,
+// the time it takes to copy about this many.
+constexpr int64_t CopyCostInPixels = 8192;
+
 // A surface kept from frame to frame: fresh memory for a whole 4K frame costs
 // about 30 ms of page faults, more than the tick.
 struct KeptSurface {
@@ -52,7 +56,7 @@ bool PrepareBackBuffer(int32_t width, int32_t height) {
         (Surfaces.back.pixels.width != width || Surfaces.back.pixels.height != height))
         EndComposing();
     if (PrepareSurface(Surfaces.back, width, height) &&
-        (!Surfaces.back.bitmap || !BeginComposing(Surfaces.back.pixels))) {
+        (!Surfaces.back.bitmap || !BeginComposing(Surfaces.back.pixels, CopyCostInPixels))) {
         EndComposing();
         Release(Surfaces.back);
     }

@@ -14,6 +14,10 @@
 
 namespace {
 
+// A put costs the X server and us some 1.7 microseconds besides its pixels,
+// the time the server takes to copy about this many.
+constexpr int64_t PutCostInPixels = 1536;
+
 constexpr int32_t CornerWidth = 120;
 constexpr int32_t CornerHeight = 20;
 constexpr int32_t CornerTextX = 4;
@@ -62,7 +66,7 @@ void FreeArenaAssets() {
 
 bool StartComposing(const FrameImage& frame) {
     Panel.width = Panel.height = 0;
-    return BeginComposing(PixelGrid{frame.pixels, frame.width, frame.height});
+    return BeginComposing(PixelGrid{frame.pixels, frame.width, frame.height}, PutCostInPixels);
 }
 
 void StopComposing() { EndComposing(); }
