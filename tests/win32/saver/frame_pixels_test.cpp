@@ -4,6 +4,7 @@
 // screen-compatible memory bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,26 +89,35 @@ HandBuiltWorld EdgesAndOverlaps(int width, int height) {
     return world;
 }
 
+// Reports the first few pixels where `seen` differs from `wanted`, both
+// `width` wide; true when none does.
+bool ExpectSamePixels(const std::vector<uint32_t>& seen, const std::vector<uint32_t>& wanted,
+                      int width) {
+    int wrong = 0;
+    for (size_t at = 0; at < seen.size(); ++at)
+        if (seen[at] != wanted[at] && wrong++ < 8)
+            ADD_FAILURE() << "pixel (" << at % width << ", " << at / width << ") is " << std::hex
+                          << seen[at] << ", the reference " << wanted[at];
+    EXPECT_EQ(wrong, 0) << "pixels that differ";
+    return wrong == 0;
+}
+
+// The World as it stands drawn whole by the reference renderer.
+std::vector<uint32_t> ReferencePixels(HWND window, int width, int height) {
+    Target expected(width, height);
+    ReferenceRenderFrame(window, expected.dc);
+    return expected.Pixels();
+}
+
 // Renders the World as it stands with the frame renderer and with the reference
 // renderer and reports every pixel that differs, at most a few of them.
 void ExpectFrameMatchesReference(HWND window, int width, int height,
                                  std::vector<uint32_t>* reference = nullptr) {
     Target rendered(width, height);
-    Target expected(width, height);
     ComposeNextFrame(window);
     ShowKeptFrame(rendered.dc);
-    ReferenceRenderFrame(window, expected.dc);
-    const std::vector<uint32_t> seen = rendered.Pixels();
-    const std::vector<uint32_t> wanted = expected.Pixels();
-    int wrong = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t at = static_cast<size_t>(y) * width + x;
-            if (seen[at] != wanted[at] && wrong++ < 8)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << seen[at]
-                              << ", the reference " << wanted[at];
-        }
-    EXPECT_EQ(wrong, 0) << "pixels that differ";
+    const std::vector<uint32_t> wanted = ReferencePixels(window, width, height);
+    ExpectSamePixels(rendered.Pixels(), wanted, width);
     if (reference) *reference = wanted;
 }
 
@@ -277,6 +287,114 @@ TEST_F(FrameTest, EachFrameOfARunMatchesTheReference) {
     }
     World = simulated;
     DestroyWindow(window);
+}
+
+// A window painted as the saver's is: a tick's frame composed in the paint
+// that follows, then the kept frame shown through the update region; any
+// other paint (a resize, an uncovered part) shows the kept frame only.
+bool FrameDue = false;
+LRESULT CALLBACK KeptFrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+    if (FrameDue) ComposeNextFrame(window);
+    FrameDue = false;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    ShowKeptFrame(dc);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// What the window shows, read back from its device context.
+std::vector<uint32_t> WindowPixels(HWND window, int width, int height) {
+    Target shown(width, height);
+    WindowDC dc(window);
+    BitBlt(shown.dc, 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
+    return shown.Pixels();
+}
+
+// A clock that the run moves on by hand, so that the panel's timer changes
+// between frames and never within one.
+int32_t SteppedClockNow = 1800000000;
+int32_t SteppedClock() { return SteppedClockNow; }
+
+class WindowFrames : public FrameTest {};
+
+// Frames composed from damage alone and shown through the update region must
+// leave on the window, frame after frame, exactly the whole render of the
+// World: through busy and sparse arenas, a restart, the panel over the edges,
+// a panel redrawn as counts and clock change, and a resize.
+TEST_F(WindowFrames, EachShownFrameOfALongRunMatchesAWholeRender) {
+    int width = 640, height = 400;
+    SimulateCrowdedArena(width, height, DefaultSkinSelect);
+    if (HasFatalFailure()) return;
+    WallClockSource = SteppedClock;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = KeptFrameWindowProc;
+    windowClass.hInstance = hMainInstance;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "ZorbekKeptFrameTest";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "", WS_POPUP, 0, 0,
+                                  width, height, nullptr, nullptr, hMainInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+
+    const struct {
+        const char* name;
+        int frames;
+        int32_t restartPlayers;  // an arena started afresh (key N) with that many; 0: goes on
+        int width, height;       // the window resized first to a new size
+        bool panelOverEdges;     // walked out past the right and bottom edges and back
+    } stretches[] = {
+        {"crowded", 60, 0, 640, 400, false},
+        {"crowded, panel over the edges", 120, 0, 640, 400, true},
+        {"sparse after a restart", 120, 3, 640, 400, true},
+        {"sparse, resized", 60, 0, 560, 440, false},
+        {"crowded again, resized", 120, 150, 560, 440, true},
+    };
+    constexpr int FramesPerClockSecond = 7;  // the clock moves on that often
+    constexpr int WalkFrames = 120;          // out and back
+    int frame = 0;
+    for (const auto& stretch : stretches) {
+        SCOPED_TRACE(stretch.name);
+        if (stretch.restartPlayers) {
+            Settings.StartPlayers = stretch.restartPlayers;
+            ResetWorld();
+        }
+        if (stretch.width != width || stretch.height != height) {
+            width = stretch.width;
+            height = stretch.height;
+            SetWindowPos(window, nullptr, 0, 0, width, height,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            MeasureArena(0, 0, width, height);
+        }
+        const int restX = width - InfoPanel.width - 20, restY = height - InfoPanel.height - 20;
+        for (int step = 0; step < stretch.frames; ++step, ++frame) {
+            if (frame % FramesPerClockSecond == 0) ++SteppedClockNow;
+            SimulateTick();
+            MoveInfoPanel();
+            if (stretch.panelOverEdges) {
+                // Out by up to 160 pixels past the right edge and 40 past the bottom.
+                const int out = std::min(step % WalkFrames, WalkFrames - step % WalkFrames);
+                InfoPanel.x = restX + 3 * out;
+                InfoPanel.y = restY + out;
+            }
+            FrameDue = true;
+            RedrawWindow(window, nullptr, nullptr, RDW_INTERNALPAINT);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+            ASSERT_FALSE(FrameDue) << "no paint at frame " << frame;
+            if (!ExpectSamePixels(WindowPixels(window, width, height),
+                                  ReferencePixels(window, width, height), width)) {
+                ADD_FAILURE() << "frame " << frame << " of the run, panel at " << InfoPanel.x
+                              << ", " << InfoPanel.y;
+                break;
+            }
+        }
+        if (HasFailure()) break;
+    }
+    DestroyWindow(window);
+    UnregisterClassA(windowClass.lpszClassName, hMainInstance);
 }
 
 }  // namespace

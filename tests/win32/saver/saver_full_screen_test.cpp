@@ -440,6 +440,61 @@ TEST_F(FullScreenSaver, MouseClickEndsTheSaver) {
     EXPECT_TRUE(saver.WaitForExit(20));
 }
 
+// A window over the saver's shows there until it goes; then the saver's
+// picture must be back, the arena having moved on meanwhile. Windows hands the
+// saver the uncovered part as a paint's update region, filled from the kept
+// frame; Wine 8 paints the covered part into the window's surface all along
+// and the X server shows it from there. What was covered: the left of the
+// resting panel (its icons, the counts of figures that never die and the
+// starts of the status lines, none of it changing with the time) and the
+// arena beside and above it.
+TEST_F(FullScreenSaver, PaintsAgainWhereAnotherWindowCoveredIt) {
+    auto settings = CalmArena;
+    settings.push_back({"WallSpawn", "0"});
+    Start(settings);
+    const PanelPlace panel = StartingPanel(saver.window, 3);
+    const RECT part{panel.x - 40, panel.y - 40, panel.x + 140, panel.y + panel.height + 10};
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    const Screenshot before = CaptureScreen(part.left, part.top, width, height);
+
+    // Solid, topmost over the topmost saver, and never active: the saver
+    // ends when it loses activation.
+    const COLORREF CoverColour = RGB(13, 251, 7);  // in no sheet, nor blended from one
+    const uint32_t CoverPixel =
+        Rgb(GetRValue(CoverColour), GetGValue(CoverColour), GetBValue(CoverColour));
+    WNDCLASSA coverClass{};
+    coverClass.lpfnWndProc = DefWindowProcA;
+    coverClass.hInstance = GetModuleHandleA(nullptr);
+    coverClass.hbrBackground = CreateSolidBrush(CoverColour);  // the class's own
+    coverClass.lpszClassName = "ZorbekTestCover";
+    ASSERT_NE(RegisterClassA(&coverClass), 0);
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+                                 coverClass.lpszClassName, "", WS_POPUP, part.left, part.top, width,
+                                 height, nullptr, nullptr, coverClass.hInstance, nullptr);
+    ASSERT_NE(cover, nullptr);
+    SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Pause(1.0);  // some fifty frames go by underneath
+    const Screenshot covered = CaptureScreen(part.left, part.top, width, height);
+    DestroyWindow(cover);
+    UnregisterClassA(coverClass.lpszClassName, coverClass.hInstance);
+    EXPECT_EQ(std::count(covered.pixels.begin(), covered.pixels.end(), CoverPixel),
+              static_cast<std::ptrdiff_t>(covered.pixels.size()))
+        << "the cover is not over the saver";
+
+    Pause(0.5);
+    ASSERT_TRUE(saver.Running()) << "the cover ended the saver";
+    const Screenshot after = CaptureScreen(part.left, part.top, width, height);
+    EXPECT_EQ(std::count(after.pixels.begin(), after.pixels.end(), CoverPixel), 0)
+        << "the cover's colour is left";
+    int changed = 0;
+    for (size_t i = 0; i < after.pixels.size(); ++i) changed += after.pixels[i] != before.pixels[i];
+    // The two figures, where each was and where it is now, and nothing else.
+    const int FigureSize = 23;
+    const int FiguresFootprint = 2 * 2 * FigureSize * FigureSize;
+    EXPECT_LT(changed, FiguresFootprint) << "pixels unlike those before the cover";
+}
+
 BOOL CALLBACK CheckMonitorCovered(HMONITOR, HDC, LPRECT monitor, LPARAM parameter) {
     const RECT* window = reinterpret_cast<const RECT*>(parameter);
     EXPECT_LE(window->left, monitor->left);
