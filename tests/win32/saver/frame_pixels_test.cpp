@@ -297,6 +297,10 @@ LRESULT CALLBACK KeptFrameWindowProc(HWND window, UINT message, WPARAM wParam, L
     if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
     if (FrameDue) ComposeNextFrame(window);
     FrameDue = false;
+    if (!GetUpdateRect(window, nullptr, FALSE)) {
+        ValidateRect(window, nullptr);
+        return 0;
+    }
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     ShowKeptFrame(dc);
