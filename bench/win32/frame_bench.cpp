@@ -47,18 +47,9 @@ LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
         case WM_PAINT: {  // as the saver paints
             const double start = Now();
-            PixelsShown += static_cast<double>(ComposeNextFrame(window));
-            if (!GetUpdateRect(window, nullptr, FALSE)) {
-                ValidateRect(window, nullptr);
-                RenderSeconds += Now() - start;
-                return 0;
-            }
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            ShowKeptFrame(dc);
+            PixelsShown += static_cast<double>(PaintFrame(window, true));
             GdiFlush();
             RenderSeconds += Now() - start;
-            EndPaint(window, &paint);
             return 0;
         }
         case WM_ERASEBKGND:

@@ -85,6 +85,9 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
         {"busy", 800, 480, 80, 320, 2048, true, false},
         {"busy, dearest rectangles", 800, 480, 80, 160, int64_t{1} << 40, false, true},
         {"crowded", 960, 544, 3000, 200, 8192, false, false},
+        // Cut on all sides for a while, the panel moves while its part on the frame
+        // stays.
+        {"panel larger than the frame", 120, 30, 3, 80, 256, false, false},
     };
     TestSheets sheets = MakeTestSheets();
     const TestFrame pictures[] = {MakePanelPicture(1), MakePanelPicture(7)};

@@ -52,6 +52,9 @@ struct FrameComposerState {
     SpriteFiling filings[2];
     int32_t current;
     PixelRect lastPanel;
+    // The last panel's picture where it was put, unclipped: a panel larger
+    // than the frame moves while its clipped rectangle stays.
+    int32_t lastPanelX, lastPanelY, lastPanelWidth, lastPanelHeight;
     // This frame's and the last one's tile keys, like the filings.
     uint64_t* tileKeys[2];
     int32_t tileColumns, tileRows;
@@ -435,9 +438,11 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
         panelPicture.pixels
             ? ClipToGrid(back, panelX, panelY, panelPicture.width, panelPicture.height)
             : PixelRect{0, 0, 0, 0};
-    const PixelRect& last = Composer.lastPanel;
-    const bool panelChanged = panelRedrawn || panel.left != last.left || panel.top != last.top ||
-                              panel.right != last.right || panel.bottom != last.bottom;
+    const int32_t panelWidth = panelPicture.pixels ? panelPicture.width : 0;
+    const int32_t panelHeight = panelPicture.pixels ? panelPicture.height : 0;
+    const bool panelChanged =
+        panelRedrawn || panelX != Composer.lastPanelX || panelY != Composer.lastPanelY ||
+        panelWidth != Composer.lastPanelWidth || panelHeight != Composer.lastPanelHeight;
     if (Composer.composedBefore && !MarkDamagedTiles(panel, panelChanged)) return;
     if (Composer.composedBefore && FindDamage(damage)) {
         for (int32_t i = 0; i < damage.count; ++i)
@@ -450,6 +455,10 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
     }
     Composer.composedBefore = true;
     Composer.lastPanel = panel;
+    Composer.lastPanelX = panelX;
+    Composer.lastPanelY = panelY;
+    Composer.lastPanelWidth = panelWidth;
+    Composer.lastPanelHeight = panelHeight;
 }
 
 void EndComposing() {

@@ -132,6 +132,21 @@ void ShowKeptFrame(HDC dc) {
            SRCCOPY);
 }
 
+int64_t PaintFrame(HWND window, bool frameDue) {
+    const int64_t shown = frameDue ? ComposeNextFrame(window) : 0;
+    // A frame's own paint has nothing invalid, and BeginPaint costs Wine more
+    // than the frame then.
+    if (!GetUpdateRect(window, nullptr, FALSE)) {
+        ValidateRect(window, nullptr);
+        return shown;
+    }
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    ShowKeptFrame(dc);
+    EndPaint(window, &paint);
+    return shown;
+}
+
 void ReleaseFrameSurfaces() {
     EndComposing();
     Release(Surfaces.back);

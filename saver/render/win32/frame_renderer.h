@@ -14,6 +14,11 @@ int64_t ComposeNextFrame(HWND window);
 // update region, so that uncovered parts come from the kept frame. Nothing
 // when there is no frame yet.
 void ShowKeptFrame(HDC dc);
+// The full-screen saver's paint: when `frameDue` (a tick ran since the last
+// frame), the next frame composed and shown, then whatever the system
+// invalidated (an uncovered part, a resize) copied from the kept frame.
+// Returns the pixels of the frame shown.
+int64_t PaintFrame(HWND window, bool frameDue);
 // Frees the back buffer, the panel's picture and the composer's tables kept
 // from frame to frame; the next frame makes them anew.
 void ReleaseFrameSurfaces();

@@ -88,20 +88,14 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             RequestFrame(window);
             break;
         case WM_PAINT: {
-            if (FrameDue && !fChildPreview) ComposeNextFrame(window);
-            FrameDue = false;
-            // A frame's own paint has nothing invalid; BeginPaint costs Wine
-            // more than the frame then.
-            if (!GetUpdateRect(window, nullptr, FALSE)) {
-                ValidateRect(window, nullptr);
+            if (!fChildPreview) {
+                PaintFrame(window, FrameDue);
+                FrameDue = false;
                 return 0;
             }
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
-            if (fChildPreview)
-                RenderPreview(window, dc);
-            else
-                ShowKeptFrame(dc);
+            RenderPreview(window, dc);
             EndPaint(window, &paint);
             return 0;
         }

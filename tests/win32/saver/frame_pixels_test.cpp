@@ -295,16 +295,8 @@ TEST_F(FrameTest, EachFrameOfARunMatchesTheReference) {
 bool FrameDue = false;
 LRESULT CALLBACK KeptFrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
-    if (FrameDue) ComposeNextFrame(window);
+    PaintFrame(window, FrameDue);
     FrameDue = false;
-    if (!GetUpdateRect(window, nullptr, FALSE)) {
-        ValidateRect(window, nullptr);
-        return 0;
-    }
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    ShowKeptFrame(dc);
-    EndPaint(window, &paint);
     return 0;
 }
 
