@@ -27,9 +27,6 @@ constexpr int32_t TileSize = 1 << TileShift;
 // Damage is cut on tiles, and on cells of 2, 4, 8 and 16 tiles a side, and
 // the cut that costs the platform least is taken.
 constexpr int32_t CoarsestCellShift = 4;
-// A damaged pixel is cleared and drawn anew besides being shown, where the
-// whole frame clears only where sprites were: a quarter more than showing.
-constexpr int64_t RecomposedShare = 4;
 
 // The sprites of one frame filed band after band, each band's in drawing order.
 struct SpriteFiling {
@@ -282,8 +279,7 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamag
             column = end + 1;
             if (damage.count == MostDamageRects) return -1;
             const int32_t right = Smaller(column * cellSize, back.width);
-            const int64_t area = static_cast<int64_t>(right - left) * (bottom - top);
-            cost += Composer.rectCost + area + area / RecomposedShare;
+            cost += Composer.rectCost + static_cast<int64_t>(right - left) * (bottom - top);
             damage.rects[damage.count++] = PixelRect{left, top, right, bottom};
         }
         const int32_t count = damage.count - begin;
@@ -360,16 +356,46 @@ bool FindDamage(FrameDamage& damage) {
     }
 }
 
-// One damaged rectangle composed anew: black, every sprite of this frame
-// over it band by band in drawing order, and the panel blended over them.
+// The part of `area` within `clip`, empty when none.
+PixelRect Within(const PixelRect& area, const PixelRect& clip) {
+    return PixelRect{Larger(area.left, clip.left), Larger(area.top, clip.top),
+                     Smaller(area.right, clip.right), Smaller(area.bottom, clip.bottom)};
+}
+
+// One damaged rectangle composed anew, band by band: back to black where the
+// last frame's panel and sprites lay in it (the back buffer holds the last
+// frame, black elsewhere), every sprite of this frame over it in drawing
+// order, and the panel blended over them. Where the last frame's sprites
+// crowded a part, it is cleared whole.
 void ComposeRect(const PixelRect& rect, const PixelGrid& panelPicture, int32_t panelX,
                  int32_t panelY) {
     const PixelGrid& back = Composer.back;
     const SpriteFiling& now = Composer.filings[Composer.current];
-    ClearPixels(back, rect);
+    const SpriteFiling& before = Composer.filings[Composer.current ^ 1];
     for (int32_t band = rect.top >> BandShift; band <= (rect.bottom - 1) >> BandShift; ++band) {
         const PixelRect clip{rect.left, Larger(rect.top, band << BandShift), rect.right,
                              Smaller(rect.bottom, (band + 1) << BandShift)};
+        const int32_t clipArea = (clip.right - clip.left) * (clip.bottom - clip.top);
+        ClearPixels(back, Within(Composer.lastPanel, clip));
+        const uint32_t beforeEnd = before.bandEnds[band];
+        const uint32_t beforeBegin = band ? before.bandEnds[band - 1] : 0;
+        int32_t area = 0;
+        for (uint32_t i = beforeBegin; i < beforeEnd && area < clipArea; ++i) {
+            const SpriteCopy& last = before.sprites[i];
+            const PixelRect cut = Within(
+                PixelRect{last.left, last.top, last.left + last.size, last.top + last.size}, clip);
+            if (!IsEmpty(cut)) area += (cut.right - cut.left) * (cut.bottom - cut.top);
+        }
+        if (area >= clipArea) {
+            ClearPixels(back, clip);
+        } else {
+            for (uint32_t i = beforeBegin; i < beforeEnd; ++i) {
+                const SpriteCopy& last = before.sprites[i];
+                ClearPixels(back, Within(PixelRect{last.left, last.top, last.left + last.size,
+                                                   last.top + last.size},
+                                         clip));
+            }
+        }
         const uint32_t end = now.bandEnds[band];
         for (uint32_t i = band ? now.bandEnds[band - 1] : 0; i < end; ++i) {
             const SpriteCopy& sprite = now.sprites[i];
