@@ -55,7 +55,8 @@ struct FrameComposerState {
     // This frame's and the last one's tile keys, like the filings.
     uint64_t* tileKeys[2];
     int32_t tileColumns, tileRows;
-    uint8_t* damagedCells;  // per tile, or per cell once gathered
+    uint8_t* damagedTiles;   // this frame's, 1 where a tile differs from the last
+    uint8_t* gatheredCells;  // the damaged tiles, gathered into cells to be cut
     // False until the first frame: then there is no last frame to differ from.
     bool composedBefore;
     int64_t rectCost;  // in pixels, see BeginComposing
@@ -200,35 +201,33 @@ void MarkTilesOf(const PixelRect& area) {
     if (IsEmpty(area)) return;
     for (int32_t row = area.top >> TileShift; row <= (area.bottom - 1) >> TileShift; ++row)
         std::memset(
-            Composer.damagedCells + static_cast<size_t>(row) * Composer.tileColumns +
+            Composer.damagedTiles + static_cast<size_t>(row) * Composer.tileColumns +
                 (area.left >> TileShift),
             1, static_cast<size_t>(((area.right - 1) >> TileShift) - (area.left >> TileShift) + 1));
 }
 
 // Marks the tiles whose keys differ from the last frame's, and both places of
-// a panel that moved or changed; false when no tile differs.
-bool MarkDamagedTiles(const PixelRect& panel, bool panelChanged) {
+// a panel that moved or changed. Gives how many are marked.
+int64_t MarkDamagedTiles(const PixelRect& panel, bool panelChanged) {
     const uint64_t* now = Composer.tileKeys[Composer.current];
     const uint64_t* before = Composer.tileKeys[Composer.current ^ 1];
     const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
-    bool any = false;
-    for (size_t i = 0; i < tiles; ++i) {
-        Composer.damagedCells[i] = now[i] != before[i];
-        any |= now[i] != before[i];
-    }
+    uint8_t* marks = Composer.damagedTiles;
+    for (size_t i = 0; i < tiles; ++i) marks[i] = now[i] != before[i];
     if (panelChanged) {
         MarkTilesOf(Composer.lastPanel);
         MarkTilesOf(panel);
-        any |= !IsEmpty(Composer.lastPanel) || !IsEmpty(panel);
     }
-    return any;
+    int64_t marked = 0;
+    for (size_t i = 0; i < tiles; ++i) marked += marks[i];
+    return marked;
 }
 
 // Gathers the marked cells of `columns` x `rows`, each `cellShift` tiles a
 // side, into one cell a side of half as many: marked when any of its four is.
 void GatherCells(int32_t columns, int32_t rows) {
     const int32_t gatheredColumns = (columns + 1) >> 1;
-    uint8_t* cells = Composer.damagedCells;
+    uint8_t* cells = Composer.gatheredCells;
     for (int32_t row = 0; row < rows; row += 2)
         for (int32_t column = 0; column < columns; column += 2) {
             uint8_t marked = cells[static_cast<size_t>(row) * columns + column];
@@ -254,7 +253,7 @@ void GatherCells(int32_t columns, int32_t rows) {
 int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
     const PixelGrid& back = Composer.back;
     const int64_t wholeFrame = static_cast<int64_t>(back.width) * back.height;
-    const uint8_t* cells = Composer.damagedCells;
+    const uint8_t* cells = Composer.gatheredCells;
     int64_t marked = 0;
     for (size_t i = 0; i < static_cast<size_t>(columns) * rows; ++i) marked += cells[i];
     if (marked * cellSize * cellSize >= wholeFrame) return -1;
@@ -338,6 +337,7 @@ void DrawBand(int32_t band) {
 bool FindDamage(FrameDamage& damage) {
     int32_t columns = Composer.tileColumns;
     int32_t rows = Composer.tileRows;
+    std::memcpy(Composer.gatheredCells, Composer.damagedTiles, static_cast<size_t>(columns) * rows);
     int64_t bestCost = static_cast<int64_t>(Composer.back.width) * Composer.back.height;
     bool found = false;
     FrameDamage cut;
@@ -406,6 +406,32 @@ void ComposeRect(const PixelRect& rect, const PixelGrid& panelPicture, int32_t p
     BlendConstantAlphaWithin(back, rect, panelX, panelY, panelPicture, PanelAlpha);
 }
 
+// The damaged tiles composed anew, band by band, each band's runs of columns
+// where either of its two rows of tiles is damaged: however the damage is
+// shown, about only what changed is composed, and a sprite is copied once a
+// run of its band.
+static_assert(BandHeight == 2 * TileSize, "a band holds two rows of tiles");
+void ComposeDamagedTiles(const PixelGrid& panelPicture, int32_t panelX, int32_t panelY) {
+    const PixelGrid& back = Composer.back;
+    const int32_t columns = Composer.tileColumns;
+    for (int32_t band = 0; band < Composer.bands; ++band) {
+        const uint8_t* upper = Composer.damagedTiles + static_cast<size_t>(2 * band) * columns;
+        const uint8_t* lower = 2 * band + 1 < Composer.tileRows ? upper + columns : upper;
+        for (int32_t column = 0; column < columns;) {
+            if (!(upper[column] | lower[column])) {
+                ++column;
+                continue;
+            }
+            const int32_t first = column;
+            while (column < columns && (upper[column] | lower[column])) ++column;
+            const PixelRect run{first << TileShift, band << BandShift,
+                                Smaller(column << TileShift, back.width),
+                                Smaller((band + 1) << BandShift, back.height)};
+            ComposeRect(run, panelPicture, panelX, panelY);
+        }
+    }
+}
+
 void ReleaseTables() {
     for (SpriteFiling& filing : Composer.filings) {
         delete[] filing.bandEnds;
@@ -415,8 +441,9 @@ void ReleaseTables() {
         delete[] keys;
         keys = nullptr;
     }
-    delete[] Composer.damagedCells;
-    Composer.damagedCells = nullptr;
+    delete[] Composer.damagedTiles;
+    delete[] Composer.gatheredCells;
+    Composer.damagedTiles = Composer.gatheredCells = nullptr;
     Composer.bands = 0;
     Composer.tileColumns = Composer.tileRows = 0;
     Composer.composedBefore = false;
@@ -440,7 +467,8 @@ bool BeginComposing(const PixelGrid& back, int64_t rectCost) {
         allocated &= (filing.bandEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
     for (uint64_t*& keys : Composer.tileKeys)
         allocated &= (keys = new (std::nothrow) uint64_t[tiles]()) != nullptr;
-    allocated &= (Composer.damagedCells = new (std::nothrow) uint8_t[tiles]) != nullptr;
+    allocated &= (Composer.damagedTiles = new (std::nothrow) uint8_t[tiles]) != nullptr;
+    allocated &= (Composer.gatheredCells = new (std::nothrow) uint8_t[tiles]) != nullptr;
     if (!allocated) {
         ReleaseTables();
         return false;
@@ -469,13 +497,18 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
     const bool panelChanged =
         panelRedrawn || panelX != Composer.lastPanelX || panelY != Composer.lastPanelY ||
         panelWidth != Composer.lastPanelWidth || panelHeight != Composer.lastPanelHeight;
-    if (Composer.composedBefore && !MarkDamagedTiles(panel, panelChanged)) return;
-    if (Composer.composedBefore && FindDamage(damage)) {
-        for (int32_t i = 0; i < damage.count; ++i)
-            ComposeRect(damage.rects[i], panelPicture, panelX, panelY);
+    const int64_t marked = Composer.composedBefore ? MarkDamagedTiles(panel, panelChanged) : -1;
+    if (marked == 0) return;
+    // Composing tile by tile costs more than the whole frame once most of
+    // it changed.
+    if (marked > 0 &&
+        marked * TileSize * TileSize * 2 < static_cast<int64_t>(back.width) * back.height) {
+        ComposeDamagedTiles(panelPicture, panelX, panelY);
     } else {
         for (int32_t band = 0; band < Composer.bands; ++band) DrawBand(band);
         BlendConstantAlpha(back, panelX, panelY, panelPicture, PanelAlpha);
+    }
+    if (marked < 0 || !FindDamage(damage)) {
         damage.count = 1;
         damage.rects[0] = PixelRect{0, 0, back.width, back.height};
     }
