@@ -1,9 +1,10 @@
 // The frame composer on the saver's own runs: for each screen and population,
 // a World started as the saver starts it, warmed up past the first blasts,
 // then frames of tick, panel motion and composition as the saver makes them,
-// the panel's picture redrawn once a second. Prints the composition's cost
-// per frame, how often the damage was none, in part or whole, the mean
-// rectangles per frame and the share of the frame they cover.
+// the panel's picture redrawn when its reading changes (the clock going on
+// a second every 50 frames). Prints the composition's cost per frame, how
+// often the damage was none, in part or whole, the mean rectangles per frame,
+// the share of the frame they cover and how often the panel was redrawn.
 //
 //   zorbek_compose_bench [ART_DIR] [FRAMES] [RECT_COST] [WIDTHxHEIGHT [FIGURES]]
 //
@@ -30,7 +31,8 @@
 namespace {
 
 constexpr int WarmUpTicks = 255;
-constexpr int FramesPerPanelRedraw = 50;  // once a second at 50 frames a second
+constexpr int FramesPerSecond = 50;
+constexpr int32_t StartSecond = 1800000000;
 constexpr int64_t DefaultRectCost = 8192;
 
 struct Screen {
@@ -80,8 +82,8 @@ int main(int argc, char** argv) {
                      "[FIGURES]]\n");
         return 2;
     }
-    std::printf("%-10s %-8s %8s %9s %6s %6s %6s %7s %7s\n", "screen", "figures", "alive",
-                "ms/frame", "none", "part", "whole", "rects", "share");
+    std::printf("%-10s %-8s %8s %9s %6s %6s %6s %7s %7s %7s\n", "screen", "figures", "alive",
+                "ms/frame", "none", "part", "whole", "rects", "share", "panel");
     const int64_t rectCost = argc > 3 ? std::atoll(argv[3]) : DefaultRectCost;
     const std::string onlyScreen = argc > 4 ? argv[4] : "";
     const std::string onlyFigures = argc > 5 ? argv[5] : "";
@@ -115,14 +117,19 @@ int main(int argc, char** argv) {
                 return 1;
             FrameDamage damage;
             DrawStandInPanel(panel, 0);
+            PanelReading shown = ReadPanel(StartSecond);
+            int redraws = 0;
             ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, damage);
             double seconds = 0, rects = 0, area = 0;
             int none = 0, part = 0, whole = 0;
             for (int frame = 1; frame <= frames; ++frame) {
                 SimulateTick();
                 MoveInfoPanel();
-                const bool redrawn = frame % FramesPerPanelRedraw == 0;
+                const PanelReading now = ReadPanel(StartSecond + frame / FramesPerSecond);
+                const bool redrawn = !IsSameReading(now, shown);
                 if (redrawn) DrawStandInPanel(panel, frame);
+                shown = now;
+                redraws += redrawn;
                 const auto start = std::chrono::steady_clock::now();
                 ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, redrawn, damage);
                 seconds +=
@@ -138,9 +145,9 @@ int main(int argc, char** argv) {
                         (static_cast<double>(screen.width) * screen.height);
             }
             EndComposing();
-            std::printf("%-10s %-8s %8d %9.3f %6d %6d %6d %7.1f %6.1f%%\n", size.c_str(),
+            std::printf("%-10s %-8s %8d %9.3f %6d %6d %6d %7.1f %6.1f%% %6.1f%%\n", size.c_str(),
                         figures.c_str(), World.TotalAlive, 1000 * seconds / frames, none, part,
-                        whole, rects / frames, 100 * area / frames);
+                        whole, rects / frames, 100 * area / frames, 100.0 * redraws / frames);
             std::fflush(stdout);
         }
     return 0;
