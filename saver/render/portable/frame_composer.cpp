@@ -223,8 +223,8 @@ int64_t MarkDamagedTiles(const PixelRect& panel, bool panelChanged) {
     return marked;
 }
 
-// Gathers the marked cells of `columns` x `rows`, each `cellShift` tiles a
-// side, into one cell a side of half as many: marked when any of its four is.
+// Gathers the marked cells of `columns` x `rows` in place into cells twice as
+// large a side, half as many each way: marked when any of its four is.
 void GatherCells(int32_t columns, int32_t rows) {
     const int32_t gatheredColumns = (columns + 1) >> 1;
     uint8_t* cells = Composer.gatheredCells;
