@@ -298,40 +298,6 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamag
     return cost;
 }
 
-// One band: back to black where the last frame's panel and sprites lay, then
-// this frame's sprites. A band that the last frame crowded is cleared whole,
-// which costs less than square after square.
-void DrawBand(int32_t band) {
-    const PixelGrid& back = Composer.back;
-    const SpriteFiling& now = Composer.filings[Composer.current];
-    const SpriteFiling& before = Composer.filings[Composer.current ^ 1];
-    const uint32_t end = now.bandEnds[band];
-    const uint32_t beforeEnd = before.bandEnds[band];
-    uint32_t begin = band ? now.bandEnds[band - 1] : 0;
-    const uint32_t beforeBegin = band ? before.bandEnds[band - 1] : 0;
-    const int32_t top = band << BandShift;
-    const int32_t bottom = Smaller(top + BandHeight, back.height);
-    const int32_t bandArea = (bottom - top) * back.width;
-    int32_t area = 0;
-    for (uint32_t i = beforeBegin; i < beforeEnd && area < bandArea; ++i)
-        area += before.sprites[i].size * before.sprites[i].size;
-    const PixelRect& panel = Composer.lastPanel;
-    ClearPixels(back, PixelRect{panel.left, Larger(panel.top, top), panel.right,
-                                Smaller(panel.bottom, bottom)});
-    if (area >= bandArea) {
-        ClearPixels(back, PixelRect{0, top, back.width, bottom});
-    } else {
-        for (uint32_t i = beforeBegin; i < beforeEnd; ++i) {
-            const SpriteCopy& last = before.sprites[i];
-            ClearPixels(back, PixelRect{Larger(last.left, 0), Larger(last.top, top),
-                                        Smaller(last.left + last.size, back.width),
-                                        Smaller(last.top + last.size, bottom)});
-        }
-    }
-    const PixelRect clip{0, top, back.width, bottom};
-    for (; begin < end; ++begin) CopyKeyedSprite(now.sprites[begin], clip, back);
-}
-
 // Finds where this frame differs from the last, as few rectangles as the
 // platform can take; false when that is the whole frame.
 bool FindDamage(FrameDamage& damage) {
@@ -356,17 +322,23 @@ bool FindDamage(FrameDamage& damage) {
     }
 }
 
+// Where a sprite lands, before clipping.
+PixelRect SquareOf(const SpriteCopy& sprite) {
+    return PixelRect{sprite.left, sprite.top, sprite.left + sprite.size, sprite.top + sprite.size};
+}
+
 // The part of `area` within `clip`, empty when none.
 PixelRect Within(const PixelRect& area, const PixelRect& clip) {
     return PixelRect{Larger(area.left, clip.left), Larger(area.top, clip.top),
                      Smaller(area.right, clip.right), Smaller(area.bottom, clip.bottom)};
 }
 
-// One damaged rectangle composed anew, band by band: back to black where the
-// last frame's panel and sprites lay in it (the back buffer holds the last
-// frame, black elsewhere), every sprite of this frame over it in drawing
-// order, and the panel blended over them. Where the last frame's sprites
-// crowded a part, it is cleared whole.
+// A rectangle composed anew, band by band, each band while it sits in the
+// cache: back to black where the last frame's panel and sprites lay in it
+// (the back buffer holds the last frame, black elsewhere), every sprite of
+// this frame over it in drawing order, and the panel blended over them. Where
+// the last frame's sprites crowded a band's part, it is cleared whole, which
+// costs less than square after square. The whole frame is one such rectangle.
 void ComposeRect(const PixelRect& rect, const PixelGrid& panelPicture, int32_t panelX,
                  int32_t panelY) {
     const PixelGrid& back = Composer.back;
@@ -389,12 +361,8 @@ void ComposeRect(const PixelRect& rect, const PixelGrid& panelPicture, int32_t p
         if (area >= clipArea) {
             ClearPixels(back, clip);
         } else {
-            for (uint32_t i = beforeBegin; i < beforeEnd; ++i) {
-                const SpriteCopy& last = before.sprites[i];
-                ClearPixels(back, Within(PixelRect{last.left, last.top, last.left + last.size,
-                                                   last.top + last.size},
-                                         clip));
-            }
+            for (uint32_t i = beforeBegin; i < beforeEnd; ++i)
+                ClearPixels(back, Within(SquareOf(before.sprites[i]), clip));
         }
         const uint32_t end = now.bandEnds[band];
         for (uint32_t i = band ? now.bandEnds[band - 1] : 0; i < end; ++i) {
@@ -505,8 +473,7 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
         marked * TileSize * TileSize * 2 < static_cast<int64_t>(back.width) * back.height) {
         ComposeDamagedTiles(panelPicture, panelX, panelY);
     } else {
-        for (int32_t band = 0; band < Composer.bands; ++band) DrawBand(band);
-        BlendConstantAlpha(back, panelX, panelY, panelPicture, PanelAlpha);
+        ComposeRect(PixelRect{0, 0, back.width, back.height}, panelPicture, panelX, panelY);
     }
     if (marked < 0 || !FindDamage(damage)) {
         damage.count = 1;
