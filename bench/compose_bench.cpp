@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
                 return 1;
             FrameDamage damage;
             DrawStandInPanel(panel, 0);
-            PanelReading shown = ReadPanel(StartSecond);
+            ShownPanel shown{};
+            RenewPanelReading(shown, StartSecond);
             int redraws = 0;
             ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, damage);
             double seconds = 0, rects = 0, area = 0;
@@ -125,10 +126,9 @@ int main(int argc, char** argv) {
             for (int frame = 1; frame <= frames; ++frame) {
                 SimulateTick();
                 MoveInfoPanel();
-                const PanelReading now = ReadPanel(StartSecond + frame / FramesPerSecond);
-                const bool redrawn = !IsSameReading(now, shown);
+                const bool redrawn =
+                    RenewPanelReading(shown, StartSecond + frame / FramesPerSecond);
                 if (redrawn) DrawStandInPanel(panel, frame);
-                shown = now;
                 redraws += redrawn;
                 const auto start = std::chrono::steady_clock::now();
                 ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, redrawn, damage);

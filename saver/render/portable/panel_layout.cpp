@@ -47,6 +47,28 @@ void WriteCount(const PanelTextOutput& text, int32_t x, int32_t y, int64_t value
     text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
 }
 
+PanelReading ReadPanel(int32_t now) {
+    PanelReading reading{};
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+        reading.aliveBySkin[skin] = World.AliveBySkin[skin];
+        reading.deathsBySkin[skin] = World.DeathsBySkin[skin];
+    }
+    reading.totalAlive = World.TotalAlive;
+    reading.totalDeaths = World.TotalDeaths;
+    reading.startTime = World.StartTime;
+    reading.now = now;
+    return reading;
+}
+
+bool IsSameReading(const PanelReading& a, const PanelReading& b) {
+    for (int32_t skin = 0; skin < SkinTotal; ++skin)
+        if (a.aliveBySkin[skin] != b.aliveBySkin[skin] ||
+            a.deathsBySkin[skin] != b.deathsBySkin[skin])
+            return false;
+    return a.totalAlive == b.totalAlive && a.totalDeaths == b.totalDeaths &&
+           a.startTime == b.startTime && a.now == b.now;
+}
+
 }  // namespace
 
 PanelSkinBlock PanelBlockOf(int32_t skinCount, int32_t k) {
@@ -112,26 +134,12 @@ void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height,
                    width, textFont, highlightFont);
 }
 
-PanelReading ReadPanel(int32_t now) {
-    PanelReading reading{};
-    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
-        reading.aliveBySkin[skin] = World.AliveBySkin[skin];
-        reading.deathsBySkin[skin] = World.DeathsBySkin[skin];
-    }
-    reading.totalAlive = World.TotalAlive;
-    reading.totalDeaths = World.TotalDeaths;
-    reading.startTime = World.StartTime;
-    reading.now = now;
-    return reading;
-}
-
-bool IsSameReading(const PanelReading& a, const PanelReading& b) {
-    for (int32_t skin = 0; skin < SkinTotal; ++skin)
-        if (a.aliveBySkin[skin] != b.aliveBySkin[skin] ||
-            a.deathsBySkin[skin] != b.deathsBySkin[skin])
-            return false;
-    return a.totalAlive == b.totalAlive && a.totalDeaths == b.totalDeaths &&
-           a.startTime == b.startTime && a.now == b.now;
+bool RenewPanelReading(ShownPanel& shown, int32_t now) {
+    const PanelReading reading = ReadPanel(now);
+    if (shown.drawn && IsSameReading(reading, shown.reading)) return false;
+    shown.reading = reading;
+    shown.drawn = true;
+    return true;
 }
 
 void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,

@@ -64,8 +64,15 @@ struct PanelReading {
     int32_t startTime;
     int32_t now;
 };
-PanelReading ReadPanel(int32_t now);
-bool IsSameReading(const PanelReading& a, const PanelReading& b);
+// What a kept picture shows; not `drawn` until one is drawn, nor once the
+// picture is made anew.
+struct ShownPanel {
+    PanelReading reading;
+    bool drawn;
+};
+// True when the kept picture of `shown` must be drawn again for `now`; `shown`
+// then holds the reading at `now` and counts as drawn.
+bool RenewPanelReading(ShownPanel& shown, int32_t now);
 
 // The whole picture onto `panel`, a grid of the panel's size: the outlined
 // rectangle, the skins' blocks and the totals of the World's counts, icons from

@@ -23,12 +23,11 @@ struct KeptSurface {
 };
 
 // The back buffer holds only the composer's frames; the panel's picture is
-// the one drawn for `reading`, when `drawn`.
+// the one drawn for `shown`.
 struct FrameSurfaceSet {
     KeptSurface back;
     KeptSurface panel;
-    PanelReading reading;
-    bool drawn;
+    ShownPanel shown;
 };
 
 FrameSurfaceSet Surfaces;
@@ -66,22 +65,23 @@ bool PrepareBackBuffer(int32_t width, int32_t height) {
 // The panel's picture for `now`, its text written by GDI, drawn only when its
 // reading differs from the kept picture's. True when it was drawn.
 bool PreparePanelPicture(int32_t now) {
-    if (PrepareSurface(Surfaces.panel, InfoPanel.width, InfoPanel.height)) Surfaces.drawn = false;
+    if (PrepareSurface(Surfaces.panel, InfoPanel.width, InfoPanel.height))
+        Surfaces.shown.drawn = false;
     if (!Surfaces.panel.bitmap) return false;
-    const PanelReading reading = ReadPanel(now);
-    if (Surfaces.drawn && IsSameReading(reading, Surfaces.reading)) return false;
+    if (!RenewPanelReading(Surfaces.shown, now)) return false;
     MemoryDC panel(nullptr);
     // Put back what the panel's DC held so the shared fonts stay unselected
     // between frames.
     Selection panelSelection(panel.get(), Surfaces.panel.bitmap);
     Selection fontSelection(panel.get(), DrawingAssets.LargeBoldFont);
-    if (!panelSelection.valid()) return false;
+    if (!panelSelection.valid()) {
+        Surfaces.shown.drawn = false;
+        return false;
+    }
     GdiTextState text = StartGdiText(panel.get());
     DrawPanelPicture(Surfaces.panel.pixels, DrawingAssets.SheetPixels.player, GdiPanelText(&text),
                      now);
     GdiFlush();  // the text is in the pixels before the composer reads them
-    Surfaces.reading = reading;
-    Surfaces.drawn = true;
     return true;
 }
 
@@ -115,7 +115,7 @@ int64_t ComposeNextFrame(HWND window) {
     if (!PrepareBackBuffer(client.right, client.bottom)) return 0;
     const bool panelRedrawn = PreparePanelPicture(now);
     const PixelGrid panelPicture =
-        Surfaces.drawn ? Surfaces.panel.pixels : PixelGrid{nullptr, 0, 0};
+        Surfaces.shown.drawn ? Surfaces.panel.pixels : PixelGrid{nullptr, 0, 0};
     GdiFlush();  // the last frame's copy to the window is done with the pixels
     FrameDamage damage;
     ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, panelRedrawn,

@@ -34,8 +34,8 @@ ArenaAssets Assets;
 // what it shows or its size changes, or composing starts afresh.
 struct KeptPanel {
     std::vector<uint32_t> pixels;
-    int32_t width, height;  // 0 x 0 until drawn since composing started
-    PanelReading reading;   // what it shows
+    int32_t width, height;
+    ShownPanel shown;
 };
 
 KeptPanel Panel;
@@ -65,7 +65,7 @@ void FreeArenaAssets() {
 }
 
 bool StartComposing(const FrameImage& frame) {
-    Panel.width = Panel.height = 0;
+    Panel.shown.drawn = false;
     return BeginComposing(PixelGrid{frame.pixels, frame.width, frame.height}, PutCostInPixels);
 }
 
@@ -75,15 +75,13 @@ void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
     PixelGrid panel{nullptr, 0, 0};
     bool redrawn = false;
     if (InfoPanel.width > 0 && InfoPanel.height > 0) {
-        const PanelReading reading = ReadPanel(now);
-        redrawn = InfoPanel.width != Panel.width || InfoPanel.height != Panel.height ||
-                  !IsSameReading(reading, Panel.reading);
-        if (redrawn) {
+        if (InfoPanel.width != Panel.width || InfoPanel.height != Panel.height) {
             Panel.pixels.resize(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
             Panel.width = InfoPanel.width;
             Panel.height = InfoPanel.height;
-            Panel.reading = reading;
+            Panel.shown.drawn = false;
         }
+        redrawn = RenewPanelReading(Panel.shown, now);
         panel = PixelGrid{Panel.pixels.data(), Panel.width, Panel.height};
         if (redrawn) DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&panel), now);
     }
