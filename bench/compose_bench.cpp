@@ -43,21 +43,6 @@ const int32_t Populations[] = {0, 3000, 10000};  // 0: the defaults of the scree
 
 int32_t StoredNothing(const char*, int32_t fallback, void*) { return fallback; }
 
-bool LoadSheet(const std::string& path, DecodedImage& image, PixelGrid& grid) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t read;
-    while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + read);
-    std::fclose(file);
-    if (!DecodeBmp(bytes.data(), bytes.size(), image)) return false;
-    grid = PixelGrid{image.pixels.data(), image.width, image.height};
-    EncodeKeyRuns(grid);
-    return true;
-}
-
 // A stand-in for the panel's picture: its box, and a mark that moves with
 // each redraw, so that redrawn pictures differ.
 void DrawStandInPanel(const PixelGrid& panel, int32_t redraw) {
@@ -71,12 +56,9 @@ void DrawStandInPanel(const PixelGrid& panel, int32_t redraw) {
 int main(int argc, char** argv) {
     const std::string art = argc > 1 && argv[1][0] ? argv[1] : ZORBEK_ART_DIR;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 500;
-    DecodedImage player, bomb, wall, flame;
+    DecodedSheets decoded;
     SpriteSheetPixels sheets{};
-    if (!LoadSheet(art + "/player_sheet.bmp", player, sheets.player) ||
-        !LoadSheet(art + "/bomb_sheet.bmp", bomb, sheets.bomb) ||
-        !LoadSheet(art + "/wall_sheet.bmp", wall, sheets.wall) ||
-        !LoadSheet(art + "/flame_sheet.bmp", flame, sheets.flame) || frames <= 0) {
+    if (!LoadSheetFiles(art, decoded, sheets) || frames <= 0) {
         std::fprintf(stderr,
                      "usage: zorbek_compose_bench [ART_DIR] [FRAMES] [RECT_COST] [WIDTHxHEIGHT "
                      "[FIGURES]]\n");

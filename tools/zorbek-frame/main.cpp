@@ -39,26 +39,6 @@ const char Usage[] =
 
 int32_t FixedClock() { return FixedWallClock; }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    uint8_t chunk[65536];
-    size_t read;
-    while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + read);
-    const bool good = !std::ferror(file);
-    std::fclose(file);
-    return good;
-}
-
-bool LoadSheet(const std::string& path, DecodedImage& image, PixelGrid& grid) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes) || !DecodeBmp(bytes.data(), bytes.size(), image)) return false;
-    grid = PixelGrid{image.pixels.data(), image.width, image.height};
-    EncodeKeyRuns(grid);
-    return true;
-}
-
 const char* FontName(PanelFont font) {
     switch (font) {
         case PanelFont::LargeBold:
@@ -119,12 +99,9 @@ int main(int argc, char** argv) {
     }
 
     const std::string art = argv[1];
-    DecodedImage player, bomb, wall, flame;
+    DecodedSheets decoded;
     SpriteSheetPixels sheets{};
-    if (!LoadSheet(art + "/player_sheet.bmp", player, sheets.player) ||
-        !LoadSheet(art + "/bomb_sheet.bmp", bomb, sheets.bomb) ||
-        !LoadSheet(art + "/wall_sheet.bmp", wall, sheets.wall) ||
-        !LoadSheet(art + "/flame_sheet.bmp", flame, sheets.flame)) {
+    if (!LoadSheetFiles(art, decoded, sheets)) {
         std::fprintf(stderr, "zorbek-frame: no sheets in %s\n", art.c_str());
         return ExitFailure;
     }

@@ -1,5 +1,9 @@
 #include "render/portable/bmp_sheet.h"
 
+#include <cstdio>
+
+#include "render/portable/keyed_sheet.h"
+
 namespace {
 
 constexpr size_t FileHeaderSize = 14;
@@ -73,4 +77,36 @@ bool DecodeBmp(const uint8_t* bytes, size_t size, DecodedImage& image) {
         }
     }
     return true;
+}
+
+bool DecodeKeyedSheet(const uint8_t* bytes, size_t size, DecodedImage& image, PixelGrid& grid) {
+    if (!DecodeBmp(bytes, size, image)) return false;
+    grid = PixelGrid{image.pixels.data(), image.width, image.height};
+    EncodeKeyRuns(grid);
+    return true;
+}
+
+namespace {
+
+bool LoadSheetFile(const std::string& path, DecodedImage& image, PixelGrid& grid) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t read;
+    while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + read);
+    const bool good = !std::ferror(file);
+    std::fclose(file);
+    return good && DecodeKeyedSheet(bytes.data(), bytes.size(), image, grid);
+}
+
+}  // namespace
+
+bool LoadSheetFiles(const std::string& directory, DecodedSheets& decoded,
+                    SpriteSheetPixels& sheets) {
+    return LoadSheetFile(directory + "/player_sheet.bmp", decoded.player, sheets.player) &&
+           LoadSheetFile(directory + "/bomb_sheet.bmp", decoded.bomb, sheets.bomb) &&
+           LoadSheetFile(directory + "/wall_sheet.bmp", decoded.wall, sheets.wall) &&
+           LoadSheetFile(directory + "/flame_sheet.bmp", decoded.flame, sheets.flame);
 }

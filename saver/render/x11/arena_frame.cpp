@@ -24,8 +24,8 @@ constexpr int32_t CornerTextX = 4;
 constexpr int32_t CornerTextY = 3;
 
 struct ArenaAssets {
-    DecodedImage player, bomb, wall, flame;
-    SpriteSheetPixels sheets;  // the four above, run-marked
+    DecodedSheets decoded;
+    SpriteSheetPixels sheets;  // over the decoded pixels, run-marked
 };
 
 ArenaAssets Assets;
@@ -40,22 +40,18 @@ struct KeptPanel {
 
 KeptPanel Panel;
 
-// The sheet decoded and its key runs marked; false when it is no sheet.
-bool LoadSheet(const EmbeddedFile& file, DecodedImage& image, PixelGrid& grid) {
-    if (!DecodeBmp(file.bytes, file.size, image)) return false;
-    grid = PixelGrid{image.pixels.data(), image.width, image.height};
-    EncodeKeyRuns(grid);
-    return true;
-}
-
 }  // namespace
 
 bool LoadArenaAssets() {
     SpriteSheetPixels& sheets = Assets.sheets;
-    return LoadSheet(PlayerSheetFile, Assets.player, sheets.player) &&
-           LoadSheet(BombSheetFile, Assets.bomb, sheets.bomb) &&
-           LoadSheet(WallSheetFile, Assets.wall, sheets.wall) &&
-           LoadSheet(FlameSheetFile, Assets.flame, sheets.flame) && LoadPanelFonts();
+    DecodedSheets& decoded = Assets.decoded;
+    auto load = [](const EmbeddedFile& file, DecodedImage& image, PixelGrid& grid) {
+        return DecodeKeyedSheet(file.bytes, file.size, image, grid);
+    };
+    return load(PlayerSheetFile, decoded.player, sheets.player) &&
+           load(BombSheetFile, decoded.bomb, sheets.bomb) &&
+           load(WallSheetFile, decoded.wall, sheets.wall) &&
+           load(FlameSheetFile, decoded.flame, sheets.flame) && LoadPanelFonts();
 }
 
 void FreeArenaAssets() {
