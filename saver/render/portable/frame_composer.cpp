@@ -244,12 +244,11 @@ void GatherCells(int32_t columns, int32_t rows) {
 }
 
 // The marked cells of `columns` x `rows`, each `cellSize` pixels a side, as
-// disjoint rectangles within the frame, in bands as window systems keep
-// regions: each row of cells gives its runs, gaps bridged where a rectangle
-// costs more than the pixels between, and a row whose runs are those of the
-// row above makes that band taller. A region of these rectangles then holds
-// no more of them. Gives what showing them costs, in pixels, or -1 when they
-// take more than MostDamageRects or cost more than the whole frame.
+// disjoint rectangles within the frame, in bands: each row of cells gives its
+// runs, gaps bridged where a rectangle costs more than the pixels between,
+// and a row whose runs are those of the row above makes that band taller.
+// Gives what showing them costs, in pixels, or -1 when they take more than
+// MostDamageRects or cost more than the whole frame.
 int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
     const PixelGrid& back = Composer.back;
     const int64_t wholeFrame = static_cast<int64_t>(back.width) * back.height;

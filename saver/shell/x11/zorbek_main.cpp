@@ -11,7 +11,6 @@
 #include <spawn.h>
 #include <time.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -199,11 +198,10 @@ bool HandleKey(XKeyEvent& event) {
 void PresentFrameRect(Display* display, const PixelRect& rect) {
     const HostWindow& host = Run.host;
     const FrameImage& frame = Run.frame;
-    const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
-    const int32_t right = std::min(rect.right, frame.width);
-    const int32_t bottom = std::min(rect.bottom, frame.height);
-    PutFrameRect(display, host.window, host.gc, frame, left, top, right - left, bottom - top, left,
-                 top);
+    const PixelRect on = ClipToGrid(PixelGrid{frame.pixels, frame.width, frame.height}, rect.left,
+                                    rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    PutFrameRect(display, host.window, host.gc, frame, on.left, on.top, on.right - on.left,
+                 on.bottom - on.top, on.left, on.top);
 }
 
 void PresentCorner(Display* display) {
