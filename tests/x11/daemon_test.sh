@@ -47,10 +47,14 @@ chown "$user" "$home/.xscreensaver"
 start_display 800x600
 as_user xscreensaver -no-splash >"$test_dir/daemon.log" 2>&1 &
 started $!
-for _ in $(seq 1 100); do
-  as_user xscreensaver-command -version >/dev/null 2>&1 && break
+# The daemon may take long to answer on a loaded machine (a parallel test
+# run): up to 30 s.
+answered=""
+for _ in $(seq 1 300); do
+  as_user xscreensaver-command -version >/dev/null 2>&1 && { answered=1; break; }
   sleep 0.1
 done
+[ -n "$answered" ] || fail "the daemon never answered; its log: $(cat "$test_dir/daemon.log")"
 as_user xscreensaver-command -activate >/dev/null
 
 hack_pid=""
