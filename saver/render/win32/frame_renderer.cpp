@@ -11,9 +11,10 @@
 
 namespace {
 
-// A copy to the window costs Wine some 10 microseconds besides its pixels,
-// the time it takes to copy about this many.
-constexpr int64_t CopyCostInPixels = 8192;
+// A copy to the window costs Wine some 2 microseconds besides its pixels,
+// the time it takes to copy about this many: more rectangles, fewer pixels
+// between them copied for nothing.
+constexpr int64_t CopyCostInPixels = 2048;
 
 // A surface kept from frame to frame: fresh memory for a whole 4K frame costs
 // about 30 ms of page faults, more than the tick.
@@ -85,6 +86,20 @@ bool PreparePanelPicture(int32_t now) {
     return true;
 }
 
+// Copies `r` of the back buffer to `dc`, naming the rectangle's rows as an
+// image of their own, straight from the pixels: under Wine that costs about
+// half of a BitBlt from a memory DC, which locks and checks a second DC on
+// every copy. Returns the pixels copied.
+int64_t CopyBackRect(HDC dc, const PixelRect& r) {
+    const PixelGrid& back = Surfaces.back.pixels;
+    const int32_t rows = r.bottom - r.top;
+    const BITMAPINFO format = PixelGridFormat(back.width, rows);
+    SetDIBitsToDevice(dc, r.left, r.top, r.right - r.left, rows, r.left, 0, 0, rows,
+                      back.pixels + static_cast<size_t>(r.top) * back.width, &format,
+                      DIB_RGB_COLORS);
+    return static_cast<int64_t>(r.right - r.left) * rows;
+}
+
 // The damage copied from the back buffer to the window, one copy per
 // rectangle. Not through a region (the update region and BeginPaint, or a
 // clip): under Wine the cost of a region grows with the square of its
@@ -92,16 +107,9 @@ bool PreparePanelPicture(int32_t now) {
 int64_t ShowDamage(HWND window, const FrameDamage& damage) {
     if (damage.count == 0) return 0;
     WindowDC dc(window);
-    MemoryDC back(dc.get());
-    Selection backSelection(back.get(), Surfaces.back.bitmap);
-    if (!dc.valid() || !backSelection.valid()) return 0;
+    if (!dc.valid()) return 0;
     int64_t area = 0;
-    for (int32_t i = 0; i < damage.count; ++i) {
-        const PixelRect& r = damage.rects[i];
-        BitBlt(dc.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, back.get(), r.left,
-               r.top, SRCCOPY);
-        area += static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top);
-    }
+    for (int32_t i = 0; i < damage.count; ++i) area += CopyBackRect(dc.get(), damage.rects[i]);
     return area;
 }
 
@@ -125,11 +133,7 @@ int64_t ComposeNextFrame(HWND window) {
 
 void ShowKeptFrame(HDC dc) {
     if (!Surfaces.back.bitmap) return;
-    MemoryDC back(dc);
-    Selection backSelection(back.get(), Surfaces.back.bitmap);
-    if (!backSelection.valid()) return;
-    BitBlt(dc, 0, 0, Surfaces.back.pixels.width, Surfaces.back.pixels.height, back.get(), 0, 0,
-           SRCCOPY);
+    CopyBackRect(dc, PixelRect{0, 0, Surfaces.back.pixels.width, Surfaces.back.pixels.height});
 }
 
 int64_t PaintFrame(HWND window, bool frameDue) {
