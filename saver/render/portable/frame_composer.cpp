@@ -244,10 +244,11 @@ void GatherCells(int32_t columns, int32_t rows) {
 }
 
 // The marked cells of `columns` x `rows`, each `cellSize` pixels a side, as
-// disjoint rectangles within the frame, in bands: each row of cells gives its
-// runs, gaps bridged where a rectangle costs more than the pixels between,
-// and a row whose runs are those of the row above makes that band taller.
-// Gives what showing them costs, in pixels, or -1 when they take more than
+// disjoint rectangles within the frame, ordered by their tops and then their
+// lefts: each row of cells gives its runs, gaps bridged where a rectangle
+// costs more than the pixels between, and a run that spans the columns of a
+// rectangle ending on the row above makes that one taller. Gives what
+// showing them costs, in pixels, or -1 when they take more than
 // MostDamageRects or cost more than the whole frame.
 int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
     const PixelGrid& back = Composer.back;
@@ -260,11 +261,19 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamag
     const int32_t bridged = static_cast<int32_t>(bridgedCells < columns ? bridgedCells : columns);
     int64_t cost = 0;
     damage.count = 0;
-    int32_t bandBegin = 0, bandCount = 0;  // the rectangles of the band above
+    // The rectangles that end on the row above, left to right, and those that
+    // end on this row: the ones a run of the next row may make taller.
+    int32_t ending[2][MostDamageRects];
+    int32_t endingCount[2] = {0, 0};
     for (int32_t row = 0; row < rows; ++row, cells += columns) {
+        const int32_t* above = ending[(row & 1) ^ 1];
+        const int32_t aboveCount = endingCount[(row & 1) ^ 1];
+        int32_t* here = ending[row & 1];
+        int32_t& hereCount = endingCount[row & 1];
+        hereCount = 0;
+        int32_t next = 0;  // the first rectangle above not left of this run
         const int32_t top = row * cellSize;
         const int32_t bottom = Smaller(top + cellSize, back.height);
-        const int32_t begin = damage.count;
         for (int32_t column = 0; column < columns;) {
             if (!cells[column]) {
                 ++column;
@@ -272,26 +281,22 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamag
             }
             const int32_t left = column * cellSize;
             int32_t end = column;
-            for (int32_t next = column; next < columns && next <= end + bridged; ++next)
-                if (cells[next]) end = next;
+            for (int32_t look = column; look < columns && look <= end + bridged; ++look)
+                if (cells[look]) end = look;
             column = end + 1;
-            if (damage.count == MostDamageRects) return -1;
             const int32_t right = Smaller(column * cellSize, back.width);
-            cost += Composer.rectCost + static_cast<int64_t>(right - left) * (bottom - top);
+            cost += static_cast<int64_t>(right - left) * (bottom - top);
+            while (next < aboveCount && damage.rects[above[next]].left < left) ++next;
+            if (next < aboveCount && damage.rects[above[next]].left == left &&
+                damage.rects[above[next]].right == right) {
+                damage.rects[above[next]].bottom = bottom;
+                here[hereCount++] = above[next++];
+                continue;
+            }
+            if (damage.count == MostDamageRects) return -1;
+            cost += Composer.rectCost;
+            here[hereCount++] = damage.count;
             damage.rects[damage.count++] = PixelRect{left, top, right, bottom};
-        }
-        const int32_t count = damage.count - begin;
-        bool sameRuns = count > 0 && count == bandCount && damage.rects[bandBegin].bottom == top;
-        for (int32_t i = 0; sameRuns && i < count; ++i)
-            sameRuns = damage.rects[bandBegin + i].left == damage.rects[begin + i].left &&
-                       damage.rects[bandBegin + i].right == damage.rects[begin + i].right;
-        if (sameRuns) {  // the rectangles of this row cost only their pixels
-            for (int32_t i = 0; i < count; ++i) damage.rects[bandBegin + i].bottom = bottom;
-            damage.count = begin;
-            cost -= count * Composer.rectCost;
-        } else {
-            bandBegin = begin;
-            bandCount = count;
         }
     }
     return cost;

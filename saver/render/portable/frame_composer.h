@@ -18,9 +18,8 @@ struct SpriteSheetPixels {
 };
 
 // Where a frame differs from the last one: at most MostDamageRects disjoint
-// rectangles within the frame, in bands (rectangles of a band share their top
-// and bottom, bands ordered top to bottom, and each band's rectangles left to
-// right), or none when nothing changed. Scattered change is gathered into
+// rectangles within the frame, ordered by their tops and then their lefts,
+// or none when nothing changed. Scattered change is gathered into
 // larger rectangles, so more pixels than changed may be in them.
 constexpr int32_t MostDamageRects = 1024;
 struct FrameDamage {
