@@ -394,25 +394,21 @@ void ComposeRect(const PixelRect& rect, const PixelGrid& panelPicture, int32_t p
     BlendConstantAlphaWithin(back, rect, panelX, panelY, panelPicture, PanelAlpha);
 }
 
-// The damaged tiles within `rect` (on tile borders, or the frame's edges)
-// composed anew, row of tiles by row, each row's runs of damaged tiles:
-// however the damage is shown, only what changed is composed, each pixel of
-// it once, and a sprite is copied once a run.
-void ComposeDamagedTilesWithin(const PixelRect& rect, const PixelGrid& panelPicture, int32_t panelX,
-                               int32_t panelY) {
+// The damaged tiles composed anew, row of tiles by row, each row's runs of
+// damaged tiles: however the damage is shown, only what changed is composed,
+// each pixel of it once, and a sprite is copied once a run.
+void ComposeDamagedTiles(const PixelGrid& panelPicture, int32_t panelX, int32_t panelY) {
     const PixelGrid& back = Composer.back;
-    const int32_t firstColumn = rect.left >> TileShift;
-    const int32_t endColumn = ((rect.right - 1) >> TileShift) + 1;
-    for (int32_t row = rect.top >> TileShift; row <= (rect.bottom - 1) >> TileShift; ++row) {
-        const uint8_t* damaged =
-            Composer.damagedTiles + static_cast<size_t>(row) * Composer.tileColumns;
-        for (int32_t column = firstColumn; column < endColumn;) {
+    const int32_t columns = Composer.tileColumns;
+    for (int32_t row = 0; row < Composer.tileRows; ++row) {
+        const uint8_t* damaged = Composer.damagedTiles + static_cast<size_t>(row) * columns;
+        for (int32_t column = 0; column < columns;) {
             if (!damaged[column]) {
                 ++column;
                 continue;
             }
             const int32_t first = column;
-            while (column < endColumn && damaged[column]) ++column;
+            while (column < columns && damaged[column]) ++column;
             const PixelRect run{first << TileShift, row << TileShift,
                                 Smaller(column << TileShift, back.width),
                                 Smaller((row + 1) << TileShift, back.height)};
@@ -470,8 +466,7 @@ bool BeginComposing(const PixelGrid& back, int64_t rectCost) {
 }
 
 void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture, int32_t panelX,
-                  int32_t panelY, bool panelRedrawn, FrameDamage& damage,
-                  const DamageShower* shower) {
+                  int32_t panelY, bool panelRedrawn, FrameDamage& damage) {
     damage.count = 0;
     PixelGrid& back = Composer.back;
     if (!back.pixels) return;
@@ -491,19 +486,15 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
     if (marked == 0) return;
     // Composing tile by tile costs more than the whole frame once most of
     // it changed.
-    const PixelRect wholeFrame{0, 0, back.width, back.height};
-    const bool composeWhole = marked < 0 || marked * TileSize * TileSize * 2 >=
-                                                static_cast<int64_t>(back.width) * back.height;
-    if (composeWhole) ComposeRect(wholeFrame, panelPicture, panelX, panelY);
+    if (marked > 0 &&
+        marked * TileSize * TileSize * 2 < static_cast<int64_t>(back.width) * back.height) {
+        ComposeDamagedTiles(panelPicture, panelX, panelY);
+    } else {
+        ComposeRect(PixelRect{0, 0, back.width, back.height}, panelPicture, panelX, panelY);
+    }
     if (marked < 0 || !FindDamage(damage)) {
         damage.count = 1;
-        damage.rects[0] = wholeFrame;
-    }
-    // Rectangle after rectangle, each shown while its pixels are still in
-    // the cache.
-    for (int32_t i = 0; i < damage.count; ++i) {
-        if (!composeWhole) ComposeDamagedTilesWithin(damage.rects[i], panelPicture, panelX, panelY);
-        if (shower) shower->show(shower->context, damage.rects[i]);
+        damage.rects[0] = PixelRect{0, 0, back.width, back.height};
     }
     Composer.composedBefore = true;
     Composer.lastPanel = panel;

@@ -36,23 +36,15 @@ struct FrameDamage {
 // there is nothing to compose into until the next call.
 bool BeginComposing(const PixelGrid& back, int64_t rectCost);
 
-// Shows a rectangle of the back buffer, with the platform's `context`.
-struct DamageShower {
-    void (*show)(void* context, const PixelRect& rect);
-    void* context;
-};
-
 // One frame into the back buffer, as if drawn whole on black: walls, bombs,
 // flames and players of the World from `sheets` (each list from its head,
 // later drawing covering earlier), and `panelPicture` blended over them with
 // its top-left at (panelX, panelY). A missing sheet or picture leaves its
 // part undrawn. The sheets are the ones of the last frame; the picture is the
 // last frame's too unless `panelRedrawn`. `damage` receives where the back
-// buffer changed; a `shower` is given each of its rectangles in turn, as
-// soon as that one is composed, while its pixels are in the cache.
+// buffer changed.
 void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture, int32_t panelX,
-                  int32_t panelY, bool panelRedrawn, FrameDamage& damage,
-                  const DamageShower* shower = nullptr);
+                  int32_t panelY, bool panelRedrawn, FrameDamage& damage);
 
 // Frees the composer's tables and lets go of the back buffer.
 void EndComposing();

@@ -103,15 +103,14 @@ int64_t CopyBackRect(HDC dc, const PixelRect& r) {
 // The damage copied from the back buffer to the window, one copy per
 // rectangle. Not through a region (the update region and BeginPaint, or a
 // clip): under Wine the cost of a region grows with the square of its
-// rectangles, and a frame's damage has hundreds.
-struct DamageCopy {
-    HDC window;
-    int64_t pixels;
-};
-
-void CopyDamageRect(void* context, const PixelRect& rect) {
-    DamageCopy& copy = *static_cast<DamageCopy*>(context);
-    copy.pixels += CopyBackRect(copy.window, rect);
+// rectangles, and a frame's damage has hundreds. Returns the pixels copied.
+int64_t ShowDamage(HWND window, const FrameDamage& damage) {
+    if (damage.count == 0) return 0;
+    WindowDC dc(window);
+    if (!dc.valid()) return 0;
+    int64_t area = 0;
+    for (int32_t i = 0; i < damage.count; ++i) area += CopyBackRect(dc.get(), damage.rects[i]);
+    return area;
 }
 
 }  // namespace
@@ -126,14 +125,10 @@ int64_t ComposeNextFrame(HWND window) {
     const PixelGrid panelPicture =
         Surfaces.shown.drawn ? Surfaces.panel.pixels : PixelGrid{nullptr, 0, 0};
     GdiFlush();  // the last frame's copy to the window is done with the pixels
-    WindowDC dc(window);
-    if (!dc.valid()) return 0;
-    DamageCopy copy{dc.get(), 0};
-    const DamageShower shower{CopyDamageRect, &copy};
     FrameDamage damage;
     ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, panelRedrawn,
-                 damage, &shower);
-    return copy.pixels;
+                 damage);
+    return ShowDamage(window, damage);
 }
 
 void ShowKeptFrame(HDC dc) {
