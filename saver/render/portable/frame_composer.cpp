@@ -197,25 +197,6 @@ void KeyTiles() {
     }
 }
 
-// The marks, each 0 or 1, summed four at a time: no sum of a byte passes 255
-// within a run of 255 words.
-int64_t CountMarked(const uint8_t* marks, size_t count) {
-    constexpr size_t WordsPerRun = 255;
-    int64_t marked = 0;
-    size_t i = 0;
-    while (i + 4 <= count) {
-        uint32_t sums = 0;
-        for (size_t words = 0; words < WordsPerRun && i + 4 <= count; ++words, i += 4) {
-            uint32_t word;
-            std::memcpy(&word, marks + i, sizeof word);
-            sums += word;
-        }
-        marked += (sums & 0xFF) + (sums >> 8 & 0xFF) + (sums >> 16 & 0xFF) + (sums >> 24);
-    }
-    for (; i < count; ++i) marked += marks[i];
-    return marked;
-}
-
 void MarkTilesOf(const PixelRect& area) {
     if (IsEmpty(area)) return;
     for (int32_t row = area.top >> TileShift; row <= (area.bottom - 1) >> TileShift; ++row)
@@ -237,7 +218,9 @@ int64_t MarkDamagedTiles(const PixelRect& panel, bool panelChanged) {
         MarkTilesOf(Composer.lastPanel);
         MarkTilesOf(panel);
     }
-    return CountMarked(marks, tiles);
+    int64_t marked = 0;
+    for (size_t i = 0; i < tiles; ++i) marked += marks[i];
+    return marked;
 }
 
 // Gathers the marked cells of `columns` x `rows` in place into cells twice as
@@ -271,7 +254,8 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamag
     const PixelGrid& back = Composer.back;
     const int64_t wholeFrame = static_cast<int64_t>(back.width) * back.height;
     const uint8_t* cells = Composer.gatheredCells;
-    const int64_t marked = CountMarked(cells, static_cast<size_t>(columns) * rows);
+    int64_t marked = 0;
+    for (size_t i = 0; i < static_cast<size_t>(columns) * rows; ++i) marked += cells[i];
     if (marked * cellSize * cellSize >= wholeFrame) return -1;
     const int64_t bridgedCells = Composer.rectCost / (static_cast<int64_t>(cellSize) * cellSize);
     const int32_t bridged = static_cast<int32_t>(bridgedCells < columns ? bridgedCells : columns);
@@ -394,24 +378,27 @@ void ComposeRect(const PixelRect& rect, const PixelGrid& panelPicture, int32_t p
     BlendConstantAlphaWithin(back, rect, panelX, panelY, panelPicture, PanelAlpha);
 }
 
-// The damaged tiles composed anew, row of tiles by row, each row's runs of
-// damaged tiles: however the damage is shown, only what changed is composed,
-// each pixel of it once, and a sprite is copied once a run.
+// The damaged tiles composed anew, band by band, each band's runs of columns
+// where either of its two rows of tiles is damaged: however the damage is
+// shown, about only what changed is composed, and a sprite is copied once a
+// run of its band.
+static_assert(BandHeight == 2 * TileSize, "a band holds two rows of tiles");
 void ComposeDamagedTiles(const PixelGrid& panelPicture, int32_t panelX, int32_t panelY) {
     const PixelGrid& back = Composer.back;
     const int32_t columns = Composer.tileColumns;
-    for (int32_t row = 0; row < Composer.tileRows; ++row) {
-        const uint8_t* damaged = Composer.damagedTiles + static_cast<size_t>(row) * columns;
+    for (int32_t band = 0; band < Composer.bands; ++band) {
+        const uint8_t* upper = Composer.damagedTiles + static_cast<size_t>(2 * band) * columns;
+        const uint8_t* lower = 2 * band + 1 < Composer.tileRows ? upper + columns : upper;
         for (int32_t column = 0; column < columns;) {
-            if (!damaged[column]) {
+            if (!(upper[column] | lower[column])) {
                 ++column;
                 continue;
             }
             const int32_t first = column;
-            while (column < columns && damaged[column]) ++column;
-            const PixelRect run{first << TileShift, row << TileShift,
+            while (column < columns && (upper[column] | lower[column])) ++column;
+            const PixelRect run{first << TileShift, band << BandShift,
                                 Smaller(column << TileShift, back.width),
-                                Smaller((row + 1) << TileShift, back.height)};
+                                Smaller((band + 1) << BandShift, back.height)};
             ComposeRect(run, panelPicture, panelX, panelY);
         }
     }
