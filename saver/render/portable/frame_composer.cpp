@@ -308,7 +308,9 @@ bool FindDamage(FrameDamage& damage) {
     int32_t columns = Composer.tileColumns;
     int32_t rows = Composer.tileRows;
     std::memcpy(Composer.gatheredCells, Composer.damagedTiles, static_cast<size_t>(columns) * rows);
-    int64_t bestCost = static_cast<int64_t>(Composer.back.width) * Composer.back.height;
+    // One copy of the whole frame streams through memory; the rows of
+    // rectangles scattered over it cost about twice as much a pixel.
+    int64_t bestCost = static_cast<int64_t>(Composer.back.width) * Composer.back.height / 2;
     bool found = false;
     FrameDamage cut;
     for (int32_t shift = 0;; ++shift) {
