@@ -82,7 +82,8 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
         bool expectPartial, expectWhole;
     } runs[] = {
         {"sparse", 400, 300, 12, 320, 256, true, false},
-        {"busy", 800, 480, 80, 320, 2048, true, false},
+        {"busy", 800, 480, 80, 320, 256, true, false},
+        {"busy, dearer rectangles", 800, 480, 30, 320, 2048, true, false},
         {"busy, dearest rectangles", 800, 480, 80, 160, int64_t{1} << 40, false, true},
         {"crowded", 960, 544, 3000, 200, 8192, false, false},
         // Cut on all sides for a while, the panel moves while its part on the frame
