@@ -243,20 +243,26 @@ void GatherCells(int32_t columns, int32_t rows) {
         }
 }
 
+// What showing the whole frame costs, in the pixels of a cut's cost: its one
+// copy streams through memory, where the rows of rectangles scattered over
+// it cost about twice as much a pixel.
+int64_t WholeFrameCost() {
+    return static_cast<int64_t>(Composer.back.width) * Composer.back.height / 2;
+}
+
 // The marked cells of `columns` x `rows`, each `cellSize` pixels a side, as
 // disjoint rectangles within the frame, ordered by their tops and then their
 // lefts: each row of cells gives its runs, gaps bridged where a rectangle
 // costs more than the pixels between, and a run that spans the columns of a
 // rectangle ending on the row above makes that one taller. Gives what
 // showing them costs, in pixels, or -1 when they take more than
-// MostDamageRects or cost more than the whole frame.
+// MostDamageRects or their cells alone cost more than the whole frame.
 int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
     const PixelGrid& back = Composer.back;
-    const int64_t wholeFrame = static_cast<int64_t>(back.width) * back.height;
     const uint8_t* cells = Composer.gatheredCells;
     int64_t marked = 0;
     for (size_t i = 0; i < static_cast<size_t>(columns) * rows; ++i) marked += cells[i];
-    if (marked * cellSize * cellSize >= wholeFrame) return -1;
+    if (marked * cellSize * cellSize >= WholeFrameCost()) return -1;
     const int64_t bridgedCells = Composer.rectCost / (static_cast<int64_t>(cellSize) * cellSize);
     const int32_t bridged = static_cast<int32_t>(bridgedCells < columns ? bridgedCells : columns);
     int64_t cost = 0;
@@ -308,9 +314,7 @@ bool FindDamage(FrameDamage& damage) {
     int32_t columns = Composer.tileColumns;
     int32_t rows = Composer.tileRows;
     std::memcpy(Composer.gatheredCells, Composer.damagedTiles, static_cast<size_t>(columns) * rows);
-    // One copy of the whole frame streams through memory; the rows of
-    // rectangles scattered over it cost about twice as much a pixel.
-    int64_t bestCost = static_cast<int64_t>(Composer.back.width) * Composer.back.height / 2;
+    int64_t bestCost = WholeFrameCost();
     bool found = false;
     FrameDamage cut;
     for (int32_t shift = 0;; ++shift) {
