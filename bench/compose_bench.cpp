@@ -94,15 +94,15 @@ int main(int argc, char** argv) {
             std::vector<uint32_t> panelPixels(static_cast<size_t>(InfoPanel.width) *
                                               InfoPanel.height);
             const PixelGrid panel{panelPixels.data(), InfoPanel.width, InfoPanel.height};
-            if (!BeginComposing(PixelGrid{backPixels.data(), screen.width, screen.height},
-                                rectCost))
-                return 1;
+            PixelGrid back{backPixels.data(), screen.width, screen.height};
+            const PieceShower store{StorePiece, &back};
+            if (!BeginComposing(screen.width, screen.height, rectCost)) return 1;
             FrameDamage damage;
             DrawStandInPanel(panel, 0);
             ShownPanel shown{};
             RenewPanelReading(shown, StartSecond);
             int redraws = 0;
-            ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, damage);
+            ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, store, damage);
             double seconds = 0, rects = 0, area = 0;
             int none = 0, part = 0, whole = 0;
             for (int frame = 1; frame <= frames; ++frame) {
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
                 if (redrawn) DrawStandInPanel(panel, frame);
                 redraws += redrawn;
                 const auto start = std::chrono::steady_clock::now();
-                ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, redrawn, damage);
+                ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, redrawn, store, damage);
                 seconds +=
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 int64_t covered = 0;

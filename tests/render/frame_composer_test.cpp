@@ -1,5 +1,5 @@
 // The frame composer against frames drawn the plain way, pixel by pixel: the
-// keyed copy, the filing by bands and the clearing of the last frame must
+// keyed copy, the filing by bands and the pieces kept into one frame must
 // give exactly the picture of one keyed blit per record.
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class FrameComposerTest : public SimTest {
   protected:
     void SetUp() override {
         SimTest::SetUp();
-        ASSERT_TRUE(BeginComposing(back.Grid(), 64));
+        ASSERT_TRUE(BeginComposing(FrameWidth, FrameHeight, 64));
     }
     void TearDown() override {
         EndComposing();
@@ -53,7 +53,9 @@ class FrameComposerTest : public SimTest {
     // the frame with the model.
     void ExpectFrameAsModel(int32_t panelX, int32_t panelY) {
         FrameDamage damage;
-        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY, true, damage);
+        PixelGrid frame = back.Grid();
+        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY, true,
+                     PieceShower{StorePiece, &frame}, damage);
         const TestFrame wanted = ModelFrame(FrameWidth, FrameHeight, sheets, panel, panelX, panelY);
         int32_t x = 0, y = 0;
         EXPECT_EQ(CountDifferences(back, wanted, &x, &y), 0)
@@ -82,9 +84,9 @@ TEST_F(FrameComposerTest, SpritesCutByEveryEdgeShowAsOneKeyedBlitEach) {
     for (bool any : anyOnEachEdge) EXPECT_TRUE(any) << "an edge of the frame shows nothing";
 }
 
-// Only what the last frame drew is cleared, square by square in a sparse band
-// and whole in a crowded one: every frame of a run must come clean of the one
-// before it, whatever the two held and wherever the panel went.
+// Only where a frame differs from the last one is composed again: every frame
+// of a run must come clean of the one before it, whatever the two held and
+// wherever the panel went.
 TEST_F(FrameComposerTest, EachFrameOfARunComesCleanOfTheOneBefore) {
     HandBuiltWorld crowded;
     AddEdgesAndOverlaps(crowded);

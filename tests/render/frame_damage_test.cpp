@@ -1,7 +1,8 @@
 // The frame composer's damage over long runs of the real simulation: each
 // frame, though composed only where it changed, must be the picture drawn
-// whole, and every pixel that changed must lie in the damage the platform
-// is told to show.
+// whole, every pixel that changed must lie in the damage, the pieces handed
+// over must be exactly the damage, and the last frame composed again must be
+// the whole picture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,10 +32,23 @@ struct DamageTally {
     int32_t none = 0, partial = 0, whole = 0;
 };
 
-// The rectangles lie within the frame without overlapping, and cover every
-// pixel that differs between the two frames.
-void ExpectDamageCoversChange(const FrameDamage& damage, const TestFrame& before,
-                              const TestFrame& after, DamageTally& tally) {
+// A shower that keeps the pieces into `frame` and notes where they went.
+struct ShownPieces {
+    PixelGrid frame;
+    std::vector<PixelRect> pieces;
+};
+
+void KeepPiece(void* target, const PixelGrid& piece, int32_t left, int32_t top) {
+    ShownPieces& shown = *static_cast<ShownPieces*>(target);
+    shown.pieces.push_back(PixelRect{left, top, left + piece.width, top + piece.height});
+    StorePiece(&shown.frame, piece, left, top);
+}
+
+// The rectangles lie within the frame without overlapping, cover every pixel
+// that differs between the two frames, and the pieces shown cover exactly
+// them, each pixel once.
+void ExpectDamageCoversChange(const FrameDamage& damage, const std::vector<PixelRect>& pieces,
+                              const TestFrame& before, const TestFrame& after, DamageTally& tally) {
     ASSERT_GE(damage.count, 0);
     ASSERT_LE(damage.count, MostDamageRects);
     std::vector<uint8_t> covered(after.pixels.size(), 0);
@@ -57,6 +71,17 @@ void ExpectDamageCoversChange(const FrameDamage& damage, const TestFrame& before
             ASSERT_TRUE(covered[at] || before.pixels[at] == after.pixels[at])
                 << "(" << x << ", " << y << ") changed outside the damage";
         }
+    for (const PixelRect& r : pieces)
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x) {
+                uint8_t& mark = covered[static_cast<size_t>(y) * after.width + x];
+                ASSERT_EQ(mark, 1)
+                    << "a piece outside the damage or shown twice at (" << x << ", " << y << ")";
+                mark = 2;
+            }
+    for (size_t at = 0; at < covered.size(); ++at)
+        ASSERT_NE(covered[at], 1) << "damage not shown at (" << at % after.width << ", "
+                                  << at / after.width << ")";
     const bool whole = damage.count == 1 &&
                        damage.rects[0].right - damage.rects[0].left == after.width &&
                        damage.rects[0].bottom - damage.rects[0].top == after.height;
@@ -106,9 +131,10 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
 
         TestFrame back(run.width, run.height);
         TestFrame before(run.width, run.height);
-        ASSERT_TRUE(BeginComposing(back.Grid(), run.rectCost));
+        ASSERT_TRUE(BeginComposing(run.width, run.height, run.rectCost));
+        ShownPieces shown{back.Grid(), {}};
         DamageTally tally;
-        int32_t shown = 0;
+        int32_t pictureShown = 0;
         for (int32_t frame = 0; frame < run.frames; ++frame) {
             SCOPED_TRACE(frame);
             if (frame == run.frames / 2) ResetWorld();
@@ -121,21 +147,29 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
                 panelY = run.height - PanelPictureHeight + sweep;
             }
             const bool redrawn = frame % 37 == 0;
-            if (redrawn) shown ^= 1;
-            const TestFrame& picture = pictures[shown];
+            if (redrawn) pictureShown ^= 1;
+            const TestFrame& picture = pictures[pictureShown];
             FrameDamage damage;
             before.pixels = back.pixels;
+            shown.pieces.clear();
             ComposeFrame(sheets.Marked(),
                          PixelGrid{const_cast<uint32_t*>(picture.pixels.data()), picture.width,
                                    picture.height},
-                         panelX, panelY, redrawn, damage);
+                         panelX, panelY, redrawn, PieceShower{KeepPiece, &shown}, damage);
             const TestFrame wanted =
                 ModelFrame(run.width, run.height, sheets, picture, panelX, panelY);
             int32_t x = 0, y = 0;
             ASSERT_EQ(CountDifferences(back, wanted, &x, &y), 0)
                 << "first at (" << x << ", " << y << ")";
-            ExpectDamageCoversChange(damage, before, back, tally);
+            ExpectDamageCoversChange(damage, shown.pieces, before, back, tally);
             if (HasFatalFailure()) return;
+            if (frame % 29 == 0) {  // as when the window is uncovered
+                TestFrame again(run.width, run.height);
+                PixelGrid againGrid = again.Grid();
+                ComposeFrameAgain(PieceShower{StorePiece, &againGrid});
+                ASSERT_EQ(CountDifferences(again, wanted, &x, &y), 0)
+                    << "composed again, first at (" << x << ", " << y << ")";
+            }
         }
         EndComposing();
         std::printf("%s: %d frames unchanged, %d in part, %d whole\n", run.name, tally.none,

@@ -128,13 +128,14 @@ int main(int argc, char** argv) {
     const bool listed = std::fclose(textList) == 0;
 
     std::vector<uint32_t> backPixels(static_cast<size_t>(width) * height, 0);
-    const PixelGrid back{backPixels.data(), width, height};
-    if (!BeginComposing(back, 1)) {  // one frame: always whole
+    PixelGrid back{backPixels.data(), width, height};
+    if (!BeginComposing(width, height, 1)) {  // one frame: always whole
         std::fputs("zorbek-frame: out of memory\n", stderr);
         return ExitFailure;
     }
     FrameDamage damage;
-    ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, damage);
+    ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, PieceShower{StorePiece, &back},
+                 damage);
     EndComposing();
     if (!listed || !WriteFrame(argv[3], back)) {
         std::fprintf(stderr, "zorbek-frame: cannot write %s or %s\n", argv[3], argv[4]);

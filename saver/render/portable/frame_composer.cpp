@@ -9,14 +9,16 @@
 
 namespace {
 
-// The frame is composed band by band: every sprite is filed under the bands
-// of 32 whole rows that it touches, and each band is cleared and drawn while
-// it sits in the cache, instead of the sprites landing all over a 33 MB
-// buffer at 4K. Whole rows keep a band one run of memory, which the memory
-// system streams far better than narrower tiles.
+// Every sprite is filed under the bands of 32 whole rows that it touches, so
+// that a piece of the frame looks only at the sprites of its own rows.
 constexpr int32_t BandShift = 5;
 constexpr int32_t BandHeight = 1 << BandShift;
 constexpr uint32_t FirstCapacity = 4096;  // sprites, before the first growth
+
+// A piece is composed in memory of this many pixels (256 KB, or one row of a
+// wider frame), which stays in the processor's nearest caches while it is
+// composed and copied out.
+constexpr int32_t PiecePixels = 1 << 16;
 
 // Damage is found on tiles of 16 x 16 pixels: a tile differs from the last
 // frame's when the sprites touching it, in drawing order, differ. Each tile
@@ -36,24 +38,29 @@ struct SpriteFiling {
     uint32_t capacity;
 };
 
+// The panel's picture where a frame puts it, unclipped (a panel larger than
+// the frame moves while its part on the frame stays), and that part.
+struct PlacedPanel {
+    PixelGrid picture;  // null pixels, and no size, when there is none
+    int32_t x, y;
+    PixelRect onFrame;
+};
+
 // What the composer keeps from frame to frame, sized by the screen and the
 // population and grown only when they grow.
 struct FrameComposerState {
-    PixelGrid back;
+    int32_t width, height;  // of the frame, 0 when not composing
     int32_t bands;
     SpriteCopy* queued;  // this frame's sprites, in drawing order
     uint32_t queuedCapacity;
     uint32_t queuedCount;
-    // This frame's filing and the last one's: only what the last frame drew
-    // is cleared, where the sprites were and where the panel was blended.
-    SpriteFiling filings[2];
-    int32_t current;
-    PixelRect lastPanel;
-    // The last panel's picture where it was put, unclipped: a panel larger
-    // than the frame moves while its clipped rectangle stays.
-    int32_t lastPanelX, lastPanelY, lastPanelWidth, lastPanelHeight;
-    // This frame's and the last one's tile keys, like the filings.
+    SpriteFiling filing;  // the last frame's sprites, by bands
+    uint32_t* piece;      // the pixels a piece is composed in
+    int32_t piecePixels;
+    PlacedPanel lastPanel;
+    // This frame's tile keys and the last one's.
     uint64_t* tileKeys[2];
+    int32_t current;  // which of them is this frame's
     int32_t tileColumns, tileRows;
     uint8_t* damagedTiles;   // this frame's, 1 where a tile differs from the last
     uint8_t* gatheredCells;  // the damaged tiles, gathered into cells to be cut
@@ -69,10 +76,9 @@ FrameComposerState Composer;
 // Only such sprites are kept, so their places fit 32 bits.
 void QueueSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32_t size, int32_t x,
                  int32_t y) {
-    const PixelGrid& back = Composer.back;
     const int64_t left = static_cast<int64_t>(x) - size / 2;
     const int64_t top = static_cast<int64_t>(y) - size / 2;
-    if (size <= 0 || left >= back.width || top >= back.height || left + size <= 0 ||
+    if (size <= 0 || left >= Composer.width || top >= Composer.height || left + size <= 0 ||
         top + size <= 0 || !sheet.pixels || sourceX < 0 || sourceY < 0 ||
         sourceX > sheet.width - size || sourceY > sheet.height - size)
         return;
@@ -113,12 +119,10 @@ void QueueWorld(const SpriteSheetPixels& sheets) {
     }
 }
 
-// Files the queued sprites under the bands they touch, into this frame's
-// filing; the other one keeps the last frame's.
+// Files the queued sprites under the bands they touch.
 void FileSprites() {
-    Composer.current ^= 1;
-    SpriteFiling& filing = Composer.filings[Composer.current];
-    const int32_t lastRow = Composer.back.height - 1;
+    SpriteFiling& filing = Composer.filing;
+    const int32_t lastRow = Composer.height - 1;
     const size_t bandBytes = static_cast<size_t>(Composer.bands) * sizeof *filing.bandEnds;
     std::memset(filing.bandEnds, 0, bandBytes);
     uint32_t filedCount = 0;
@@ -137,7 +141,7 @@ void FileSprites() {
         delete[] filing.sprites;
         filing.sprites = grown;
         filing.capacity = grown ? capacity : 0;
-        if (!grown) {  // no sprite is drawn, but the last frame's are still cleared
+        if (!grown) {  // no sprite is drawn
             Composer.queuedCount = 0;
             std::memset(filing.bandEnds, 0, bandBytes);
             return;
@@ -180,10 +184,11 @@ uint64_t SpriteKey(const SpriteCopy& sprite) {
 // Each tile's key of the sprites over it, this frame's, in drawing order:
 // the mix is not commutative, so covering order counts.
 void KeyTiles() {
+    Composer.current ^= 1;
     uint64_t* keys = Composer.tileKeys[Composer.current];
     const int32_t columns = Composer.tileColumns;
     std::memset(keys, 0, static_cast<size_t>(columns) * Composer.tileRows * sizeof *keys);
-    const PixelGrid& back = Composer.back;
+    const PixelGrid back{nullptr, Composer.width, Composer.height};
     for (uint32_t i = 0; i < Composer.queuedCount; ++i) {
         const SpriteCopy& sprite = Composer.queued[i];
         const PixelRect on = ClipToGrid(back, sprite.left, sprite.top, sprite.size, sprite.size);
@@ -215,7 +220,7 @@ int64_t MarkDamagedTiles(const PixelRect& panel, bool panelChanged) {
     uint8_t* marks = Composer.damagedTiles;
     for (size_t i = 0; i < tiles; ++i) marks[i] = now[i] != before[i];
     if (panelChanged) {
-        MarkTilesOf(Composer.lastPanel);
+        MarkTilesOf(Composer.lastPanel.onFrame);
         MarkTilesOf(panel);
     }
     int64_t marked = 0;
@@ -246,9 +251,7 @@ void GatherCells(int32_t columns, int32_t rows) {
 // What showing the whole frame costs, in the pixels of a cut's cost: its one
 // copy streams through memory, where the rows of rectangles scattered over
 // it cost about twice as much a pixel.
-int64_t WholeFrameCost() {
-    return static_cast<int64_t>(Composer.back.width) * Composer.back.height / 2;
-}
+int64_t WholeFrameCost() { return static_cast<int64_t>(Composer.width) * Composer.height / 2; }
 
 // The marked cells of `columns` x `rows`, each `cellSize` pixels a side, as
 // disjoint rectangles within the frame, ordered by their tops and then their
@@ -258,7 +261,6 @@ int64_t WholeFrameCost() {
 // showing them costs, in pixels, or -1 when they take more than
 // MostDamageRects or their cells alone cost more than the whole frame.
 int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
-    const PixelGrid& back = Composer.back;
     const uint8_t* cells = Composer.gatheredCells;
     int64_t marked = 0;
     for (size_t i = 0; i < static_cast<size_t>(columns) * rows; ++i) marked += cells[i];
@@ -279,7 +281,7 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamag
         hereCount = 0;
         int32_t next = 0;  // the first rectangle above not left of this run
         const int32_t top = row * cellSize;
-        const int32_t bottom = Smaller(top + cellSize, back.height);
+        const int32_t bottom = Smaller(top + cellSize, Composer.height);
         for (int32_t column = 0; column < columns;) {
             if (!cells[column]) {
                 ++column;
@@ -290,7 +292,7 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamag
             for (int32_t look = column; look < columns && look <= end + bridged; ++look)
                 if (cells[look]) end = look;
             column = end + 1;
-            const int32_t right = Smaller(column * cellSize, back.width);
+            const int32_t right = Smaller(column * cellSize, Composer.width);
             cost += static_cast<int64_t>(right - left) * (bottom - top);
             while (next < aboveCount && damage.rects[above[next]].left < left) ++next;
             if (next < aboveCount && damage.rects[above[next]].left == left &&
@@ -332,89 +334,54 @@ bool FindDamage(FrameDamage& damage) {
     }
 }
 
-// Where a sprite lands, before clipping.
-PixelRect SquareOf(const SpriteCopy& sprite) {
-    return PixelRect{sprite.left, sprite.top, sprite.left + sprite.size, sprite.top + sprite.size};
-}
-
 // The part of `area` within `clip`, empty when none.
 PixelRect Within(const PixelRect& area, const PixelRect& clip) {
     return PixelRect{Larger(area.left, clip.left), Larger(area.top, clip.top),
                      Smaller(area.right, clip.right), Smaller(area.bottom, clip.bottom)};
 }
 
-// A rectangle composed anew, band by band, each band while it sits in the
-// cache: back to black where the last frame's panel and sprites lay in it
-// (the back buffer holds the last frame, black elsewhere), every sprite of
-// this frame over it in drawing order, and the panel blended over them. Where
-// the last frame's sprites crowded a band's part, it is cleared whole, which
-// costs less than square after square. The whole frame is one such rectangle.
-void ComposeRect(const PixelRect& rect, const PixelGrid& panelPicture, int32_t panelX,
-                 int32_t panelY) {
-    const PixelGrid& back = Composer.back;
-    const SpriteFiling& now = Composer.filings[Composer.current];
-    const SpriteFiling& before = Composer.filings[Composer.current ^ 1];
-    for (int32_t band = rect.top >> BandShift; band <= (rect.bottom - 1) >> BandShift; ++band) {
-        const PixelRect clip{rect.left, Larger(rect.top, band << BandShift), rect.right,
-                             Smaller(rect.bottom, (band + 1) << BandShift)};
-        const int32_t clipArea = (clip.right - clip.left) * (clip.bottom - clip.top);
-        ClearPixels(back, Within(Composer.lastPanel, clip));
-        const uint32_t beforeEnd = before.bandEnds[band];
-        const uint32_t beforeBegin = band ? before.bandEnds[band - 1] : 0;
-        int32_t area = 0;
-        for (uint32_t i = beforeBegin; i < beforeEnd && area < clipArea; ++i) {
-            const SpriteCopy& last = before.sprites[i];
-            const PixelRect cut = Within(
-                PixelRect{last.left, last.top, last.left + last.size, last.top + last.size}, clip);
-            if (!IsEmpty(cut)) area += (cut.right - cut.left) * (cut.bottom - cut.top);
-        }
-        if (area >= clipArea) {
-            ClearPixels(back, clip);
-        } else {
-            for (uint32_t i = beforeBegin; i < beforeEnd; ++i)
-                ClearPixels(back, Within(SquareOf(before.sprites[i]), clip));
-        }
-        const uint32_t end = now.bandEnds[band];
-        for (uint32_t i = band ? now.bandEnds[band - 1] : 0; i < end; ++i) {
-            const SpriteCopy& sprite = now.sprites[i];
-            if (sprite.left < clip.right && sprite.left + sprite.size > clip.left)
-                CopyKeyedSprite(sprite, clip, back);
+// `piece` of the frame composed on black in the piece's memory and handed to
+// `shower`: every sprite of its rows in drawing order, each band's clipped to
+// the band, so that a sprite filed under two bands is drawn once, and the
+// panel blended over them.
+void ShowPiece(const PixelRect& piece, const PlacedPanel& panel, const PieceShower& shower) {
+    const PixelGrid target{Composer.piece, piece.right - piece.left, piece.bottom - piece.top};
+    std::memset(target.pixels, 0, static_cast<size_t>(target.width) * target.height * 4);
+    const SpriteFiling& filing = Composer.filing;
+    for (int32_t band = piece.top >> BandShift; band <= (piece.bottom - 1) >> BandShift; ++band) {
+        const PixelRect clip{0, Larger(piece.top, band << BandShift) - piece.top, target.width,
+                             Smaller(piece.bottom, (band + 1) << BandShift) - piece.top};
+        const uint32_t end = filing.bandEnds[band];
+        for (uint32_t i = band ? filing.bandEnds[band - 1] : 0; i < end; ++i) {
+            const SpriteCopy& sprite = filing.sprites[i];
+            if (sprite.left >= piece.right || sprite.left + sprite.size <= piece.left) continue;
+            SpriteCopy onPiece = sprite;
+            onPiece.left -= piece.left;
+            onPiece.top -= piece.top;
+            CopyKeyedSprite(onPiece, clip, target);
         }
     }
-    BlendConstantAlphaWithin(back, rect, panelX, panelY, panelPicture, PanelAlpha);
+    if (!IsEmpty(Within(panel.onFrame, piece)))  // then the panel's place is near the piece's
+        BlendConstantAlpha(target, panel.x - piece.left, panel.y - piece.top, panel.picture,
+                           PanelAlpha);
+    shower.show(shower.target, target, piece.left, piece.top);
 }
 
-// The damaged tiles composed anew, band by band, each band's runs of columns
-// where either of its two rows of tiles is damaged: however the damage is
-// shown, about only what changed is composed, and a sprite is copied once a
-// run of its band.
-static_assert(BandHeight == 2 * TileSize, "a band holds two rows of tiles");
-void ComposeDamagedTiles(const PixelGrid& panelPicture, int32_t panelX, int32_t panelY) {
-    const PixelGrid& back = Composer.back;
-    const int32_t columns = Composer.tileColumns;
-    for (int32_t band = 0; band < Composer.bands; ++band) {
-        const uint8_t* upper = Composer.damagedTiles + static_cast<size_t>(2 * band) * columns;
-        const uint8_t* lower = 2 * band + 1 < Composer.tileRows ? upper + columns : upper;
-        for (int32_t column = 0; column < columns;) {
-            if (!(upper[column] | lower[column])) {
-                ++column;
-                continue;
-            }
-            const int32_t first = column;
-            while (column < columns && (upper[column] | lower[column])) ++column;
-            const PixelRect run{first << TileShift, band << BandShift,
-                                Smaller(column << TileShift, back.width),
-                                Smaller((band + 1) << BandShift, back.height)};
-            ComposeRect(run, panelPicture, panelX, panelY);
-        }
-    }
+// `rect` of the frame composed and shown in pieces of whole rows, top to
+// bottom.
+void ShowRect(const PixelRect& rect, const PlacedPanel& panel, const PieceShower& shower) {
+    const int32_t width = rect.right - rect.left;
+    const int32_t rows = Larger(1, Composer.piecePixels / width);
+    for (int32_t top = rect.top; top < rect.bottom; top += rows)
+        ShowPiece(PixelRect{rect.left, top, rect.right, Smaller(top + rows, rect.bottom)}, panel,
+                  shower);
 }
 
 void ReleaseTables() {
-    for (SpriteFiling& filing : Composer.filings) {
-        delete[] filing.bandEnds;
-        filing.bandEnds = nullptr;
-    }
+    delete[] Composer.filing.bandEnds;
+    Composer.filing.bandEnds = nullptr;
+    delete[] Composer.piece;
+    Composer.piece = nullptr;
     for (uint64_t*& keys : Composer.tileKeys) {
         delete[] keys;
         keys = nullptr;
@@ -425,24 +392,31 @@ void ReleaseTables() {
     Composer.bands = 0;
     Composer.tileColumns = Composer.tileRows = 0;
     Composer.composedBefore = false;
-    Composer.back = PixelGrid{nullptr, 0, 0};
+    Composer.width = Composer.height = 0;
 }
 
 }  // namespace
 
-bool BeginComposing(const PixelGrid& back, int64_t rectCost) {
+void StorePiece(void* target, const PixelGrid& piece, int32_t left, int32_t top) {
+    const PixelGrid& frame = *static_cast<const PixelGrid*>(target);
+    for (int32_t row = 0; row < piece.height; ++row)
+        std::memcpy(frame.pixels + static_cast<size_t>(top + row) * frame.width + left,
+                    piece.pixels + static_cast<size_t>(row) * piece.width,
+                    static_cast<size_t>(piece.width) * sizeof *piece.pixels);
+}
+
+bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     ReleaseTables();
     Composer.rectCost = rectCost > 0 ? rectCost : 1;
-    Composer.lastPanel = PixelRect{0, 0, 0, 0};
-    if (!back.pixels || back.width <= 0 || back.height <= 0) return false;
-    const int32_t bands = (back.height + BandHeight - 1) >> BandShift;
-    const int32_t columns = (back.width + TileSize - 1) >> TileShift;
-    const int32_t rows = (back.height + TileSize - 1) >> TileShift;
+    Composer.lastPanel = PlacedPanel{};
+    if (width <= 0 || height <= 0) return false;
+    const int32_t bands = (height + BandHeight - 1) >> BandShift;
+    const int32_t columns = (width + TileSize - 1) >> TileShift;
+    const int32_t rows = (height + TileSize - 1) >> TileShift;
     const size_t tiles = static_cast<size_t>(columns) * rows;
-    // Both filings start empty: a black buffer has nothing of a last frame.
-    bool allocated = true;
-    for (SpriteFiling& filing : Composer.filings)
-        allocated &= (filing.bandEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
+    const int32_t piecePixels = Larger(PiecePixels, width);
+    bool allocated = (Composer.filing.bandEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
+    allocated &= (Composer.piece = new (std::nothrow) uint32_t[piecePixels]) != nullptr;
     for (uint64_t*& keys : Composer.tileKeys)
         allocated &= (keys = new (std::nothrow) uint64_t[tiles]()) != nullptr;
     allocated &= (Composer.damagedTiles = new (std::nothrow) uint8_t[tiles]) != nullptr;
@@ -451,55 +425,52 @@ bool BeginComposing(const PixelGrid& back, int64_t rectCost) {
         ReleaseTables();
         return false;
     }
+    Composer.width = width;
+    Composer.height = height;
     Composer.bands = bands;
+    Composer.piecePixels = piecePixels;
     Composer.tileColumns = columns;
     Composer.tileRows = rows;
-    Composer.back = back;
     return true;
 }
 
 void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture, int32_t panelX,
-                  int32_t panelY, bool panelRedrawn, FrameDamage& damage) {
+                  int32_t panelY, bool panelRedrawn, const PieceShower& shower,
+                  FrameDamage& damage) {
     damage.count = 0;
-    PixelGrid& back = Composer.back;
-    if (!back.pixels) return;
+    if (!Composer.width) return;
     QueueWorld(sheets);
     FileSprites();
     KeyTiles();
-    const PixelRect panel =
-        panelPicture.pixels
-            ? ClipToGrid(back, panelX, panelY, panelPicture.width, panelPicture.height)
-            : PixelRect{0, 0, 0, 0};
-    const int32_t panelWidth = panelPicture.pixels ? panelPicture.width : 0;
-    const int32_t panelHeight = panelPicture.pixels ? panelPicture.height : 0;
-    const bool panelChanged =
-        panelRedrawn || panelX != Composer.lastPanelX || panelY != Composer.lastPanelY ||
-        panelWidth != Composer.lastPanelWidth || panelHeight != Composer.lastPanelHeight;
-    const int64_t marked = Composer.composedBefore ? MarkDamagedTiles(panel, panelChanged) : -1;
-    if (marked == 0) return;
-    // Composing tile by tile costs more than the whole frame once most of
-    // it changed.
-    if (marked > 0 &&
-        marked * TileSize * TileSize * 2 < static_cast<int64_t>(back.width) * back.height) {
-        ComposeDamagedTiles(panelPicture, panelX, panelY);
-    } else {
-        ComposeRect(PixelRect{0, 0, back.width, back.height}, panelPicture, panelX, panelY);
-    }
-    if (marked < 0 || !FindDamage(damage)) {
-        damage.count = 1;
-        damage.rects[0] = PixelRect{0, 0, back.width, back.height};
-    }
+    PlacedPanel panel{panelPicture.pixels ? panelPicture : PixelGrid{nullptr, 0, 0}, panelX, panelY,
+                      PixelRect{0, 0, 0, 0}};
+    panel.onFrame = ClipToGrid(PixelGrid{nullptr, Composer.width, Composer.height}, panelX, panelY,
+                               panel.picture.width, panel.picture.height);
+    const PlacedPanel& last = Composer.lastPanel;
+    const bool panelChanged = panelRedrawn || panel.x != last.x || panel.y != last.y ||
+                              panel.picture.pixels != last.picture.pixels ||
+                              panel.picture.width != last.picture.width ||
+                              panel.picture.height != last.picture.height;
+    const int64_t marked =
+        Composer.composedBefore ? MarkDamagedTiles(panel.onFrame, panelChanged) : -1;
     Composer.composedBefore = true;
     Composer.lastPanel = panel;
-    Composer.lastPanelX = panelX;
-    Composer.lastPanelY = panelY;
-    Composer.lastPanelWidth = panelWidth;
-    Composer.lastPanelHeight = panelHeight;
+    if (marked == 0) return;
+    if (marked < 0 || !FindDamage(damage)) {
+        damage.count = 1;
+        damage.rects[0] = PixelRect{0, 0, Composer.width, Composer.height};
+    }
+    for (int32_t i = 0; i < damage.count; ++i) ShowRect(damage.rects[i], panel, shower);
+}
+
+void ComposeFrameAgain(const PieceShower& shower) {
+    if (!Composer.width || !Composer.composedBefore) return;
+    ShowRect(PixelRect{0, 0, Composer.width, Composer.height}, Composer.lastPanel, shower);
 }
 
 void EndComposing() {
     ReleaseTables();
     delete[] Composer.queued;
-    for (SpriteFiling& filing : Composer.filings) delete[] filing.sprites;
+    delete[] Composer.filing.sprites;
     Composer = FrameComposerState{};
 }

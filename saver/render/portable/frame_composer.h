@@ -1,9 +1,9 @@
-// Frames of the full-screen saver, composed into a back buffer that the
-// platform keeps from frame to frame: the World's records copied from the
-// keyed sheets, and the info panel's picture blended over them. Each frame
-// tells where it differs from the last one, so that only that much is
-// composed and shown; the back buffer holds every pixel of the frame all the
-// same, and must hold nothing but this composer's frames.
+// Frames of the full-screen saver: the World's records copied from the keyed
+// sheets, and the info panel's picture blended over them. Each frame tells
+// where it differs from the last one, and only that much is composed and
+// handed to the platform, in pieces small enough to stay in the cache from
+// composing to showing: a frame kept whole, and read back cold, costs more
+// than composing the pieces again.
 #pragma once
 #include <cstdint>
 
@@ -27,24 +27,45 @@ struct FrameDamage {
     PixelRect rects[MostDamageRects];
 };
 
-// Composes from now on into `back`, which is black throughout (a new buffer),
-// and forgets the last frame, so the next one is damaged whole. `rectCost`
-// is what showing one more rectangle costs the platform, as the number of
-// pixels it copies in that time: damage is cut into the rectangles that cost
-// least, and it is the whole frame where that costs less. Call it again
-// when the sheets change. False when the composer's tables cannot be had; then
-// there is nothing to compose into until the next call.
-bool BeginComposing(const PixelGrid& back, int64_t rectCost);
+// Where a frame's pixels go: the composer hands over the frame piece by
+// piece, each `piece` holding the frame's pixels of its rectangle with its
+// top-left at (left, top) of the frame, and reuses the memory once `show`
+// returns. The pieces of one frame do not overlap.
+struct PieceShower {
+    void (*show)(void* target, const PixelGrid& piece, int32_t left, int32_t top);
+    void* target;
+};
 
-// One frame into the back buffer, as if drawn whole on black: walls, bombs,
-// flames and players of the World from `sheets` (each list from its head,
-// later drawing covering earlier), and `panelPicture` blended over them with
-// its top-left at (panelX, panelY). A missing sheet or picture leaves its
-// part undrawn. The sheets are the ones of the last frame; the picture is the
-// last frame's too unless `panelRedrawn`. `damage` receives where the back
-// buffer changed.
+// A shower that keeps the frame whole: `target` is the PixelGrid of the
+// frame's size that each piece is copied into.
+void StorePiece(void* target, const PixelGrid& piece, int32_t left, int32_t top);
+
+// Composes from now on frames of width x height, and forgets the last frame,
+// so the next one is damaged whole. `rectCost` is what showing one more
+// rectangle costs the platform, as the number of pixels it copies in that
+// time: damage is cut into the rectangles that cost least, and it is the
+// whole frame where that costs less. Call it again when the sheets change.
+// False when the composer's tables cannot be had; then there is nothing to
+// compose until the next call.
+bool BeginComposing(int32_t width, int32_t height, int64_t rectCost);
+
+// One frame, as if drawn whole on black: walls, bombs, flames and players of
+// the World from `sheets` (each list from its head, later drawing covering
+// earlier), and `panelPicture` blended over them with its top-left at
+// (panelX, panelY). A missing sheet or picture leaves its part undrawn. The
+// sheets are the ones of the last frame; the picture is the last frame's too
+// unless `panelRedrawn`. Only where the frame differs from the last one is
+// composed and handed to `shower`, and `damage` receives where that is: each
+// rectangle in pieces of its rows, top to bottom.
 void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture, int32_t panelX,
-                  int32_t panelY, bool panelRedrawn, FrameDamage& damage);
+                  int32_t panelY, bool panelRedrawn, const PieceShower& shower,
+                  FrameDamage& damage);
 
-// Frees the composer's tables and lets go of the back buffer.
+// The last frame's whole picture once more, to `shower`, for a platform that
+// keeps no copy of it: the sheets and the panel's picture must be as they
+// were for that frame. Nothing when no frame was composed since
+// BeginComposing.
+void ComposeFrameAgain(const PieceShower& shower);
+
+// Frees the composer's tables.
 void EndComposing();

@@ -40,6 +40,10 @@ struct KeptPanel {
 
 KeptPanel Panel;
 
+// The frame image's pixels, which the composer's pieces are kept into: the
+// server is sent rectangles of it, and the window's exposed parts.
+PixelGrid ComposedFrame;
+
 }  // namespace
 
 bool LoadArenaAssets() {
@@ -62,10 +66,14 @@ void FreeArenaAssets() {
 
 bool StartComposing(const FrameImage& frame) {
     Panel.shown.drawn = false;
-    return BeginComposing(PixelGrid{frame.pixels, frame.width, frame.height}, PutCostInPixels);
+    ComposedFrame = PixelGrid{frame.pixels, frame.width, frame.height};
+    return BeginComposing(frame.width, frame.height, PutCostInPixels);
 }
 
-void StopComposing() { EndComposing(); }
+void StopComposing() {
+    EndComposing();
+    ComposedFrame = PixelGrid{nullptr, 0, 0};
+}
 
 void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
     PixelGrid panel{nullptr, 0, 0};
@@ -81,7 +89,8 @@ void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
         panel = PixelGrid{Panel.pixels.data(), Panel.width, Panel.height};
         if (redrawn) DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&panel), now);
     }
-    ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn, damage);
+    ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn,
+                 PieceShower{StorePiece, &ComposedFrame}, damage);
 }
 
 bool DrawFramesPerSecond(Display* display, Visual* visual, int depth, const FrameImage& frame,

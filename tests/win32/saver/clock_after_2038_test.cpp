@@ -50,7 +50,7 @@ std::vector<uint32_t> PanelPixels(HWND window, int64_t startedAt, int32_t runnin
     {
         Selection drawnOn(target.get(), bitmap.get());
         ComposeNextFrame(window);
-        ShowKeptFrame(target.get());
+        ShowLastFrame(target.get());
     }
     const std::vector<uint32_t> frame = ReadBitmapPixels(bitmap.get(), FrameWidth, FrameHeight);
     for (int y = 0; y < InfoPanel.height; ++y)

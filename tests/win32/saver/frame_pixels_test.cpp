@@ -115,7 +115,7 @@ void ExpectFrameMatchesReference(HWND window, int width, int height,
                                  std::vector<uint32_t>* reference = nullptr) {
     Target rendered(width, height);
     ComposeNextFrame(window);
-    ShowKeptFrame(rendered.dc);
+    ShowLastFrame(rendered.dc);
     const std::vector<uint32_t> wanted = ReferencePixels(window, width, height);
     ExpectSamePixels(rendered.Pixels(), wanted, width);
     if (reference) *reference = wanted;
@@ -186,7 +186,7 @@ TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
     {
         Target earlier(c.width, c.height);
         ComposeNextFrame(window);
-        ShowKeptFrame(earlier.dc);
+        ShowLastFrame(earlier.dc);
     }
 
     const WorldState simulated = World;
@@ -242,9 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"EmptyAfterABusyFrame", 637, 413, DefaultSkinSelect, FrameCase::Empty}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
-// The renderer keeps its back buffer and clears only what the last frame
-// drew, so every frame of a run must come clean of the one before: busier or
-// emptier, with the panel somewhere else, partly off the frame.
+// The renderer composes only where the frame changed, so every frame of a
+// run must come clean of the one before: busier or emptier, with the panel
+// somewhere else, partly off the frame.
 TEST_F(FrameTest, EachFrameOfARunMatchesTheReference) {
     const int width = 637, height = 413;  // the last band is cut short
     SimulateCrowdedArena(width, height, 511);
@@ -290,10 +290,10 @@ TEST_F(FrameTest, EachFrameOfARunMatchesTheReference) {
 }
 
 // A window painted as the saver's is: a tick's frame composed in the paint
-// that follows, then the kept frame shown through the update region; any
-// other paint (a resize, an uncovered part) shows the kept frame only.
+// that follows, then the last frame shown again through the update region;
+// any other paint (a resize, an uncovered part) shows the last frame only.
 bool FrameDue = false;
-LRESULT CALLBACK KeptFrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK SaverPaintWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
     PaintFrame(window, FrameDue);
     FrameDue = false;
@@ -325,10 +325,10 @@ TEST_F(WindowFrames, EachShownFrameOfALongRunMatchesAWholeRender) {
     if (HasFatalFailure()) return;
     WallClockSource = SteppedClock;
     WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = KeptFrameWindowProc;
+    windowClass.lpfnWndProc = SaverPaintWindowProc;
     windowClass.hInstance = hMainInstance;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = "ZorbekKeptFrameTest";
+    windowClass.lpszClassName = "ZorbekSaverPaintTest";
     ASSERT_NE(RegisterClassA(&windowClass), 0);
     HWND window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "", WS_POPUP, 0, 0,
                                   width, height, nullptr, nullptr, hMainInstance, nullptr);
