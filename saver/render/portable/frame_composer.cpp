@@ -346,7 +346,7 @@ PixelRect Within(const PixelRect& area, const PixelRect& clip) {
 // panel blended over them.
 void ShowPiece(const PixelRect& piece, const PlacedPanel& panel, const PieceShower& shower) {
     const PixelGrid target{Composer.piece, piece.right - piece.left, piece.bottom - piece.top};
-    std::memset(target.pixels, 0, static_cast<size_t>(target.width) * target.height * 4);
+    ClearPixels(target, PixelRect{0, 0, target.width, target.height});
     const SpriteFiling& filing = Composer.filing;
     for (int32_t band = piece.top >> BandShift; band <= (piece.bottom - 1) >> BandShift; ++band) {
         const PixelRect clip{0, Larger(piece.top, band << BandShift) - piece.top, target.width,

@@ -11,10 +11,11 @@
 
 namespace {
 
-// A copy to the window costs Wine some 2 microseconds besides its pixels,
-// the time it takes to copy about this many: more rectangles, fewer pixels
-// between them copied for nothing.
-constexpr int64_t CopyCostInPixels = 2048;
+// A copy to the window costs Wine about a microsecond besides its pixels,
+// the time it takes to compose and copy about this many: more rectangles,
+// fewer pixels between them composed and copied for nothing. (Measured
+// against 2,048: the same at 1920 x 1080, less at 3840 x 2160.)
+constexpr int64_t CopyCostInPixels = 1024;
 
 // The panel's picture, in a surface kept from frame to frame (fresh memory
 // costs page faults), drawn for `shown`; and the size frames are composed at.
