@@ -91,7 +91,7 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
     TestFrame panel(PanelWidth(Settings.SkinCount), PanelHeight);
     BoxText text{panel.Grid(), {}};
     DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text},
-                     FixedClockSeconds);
+                     FixedClockSeconds, PanelRows{0, panel.height});
 
     auto at = [&](int32_t x, int32_t y) {
         return panel.pixels[static_cast<size_t>(y) * panel.width + x];
@@ -148,6 +148,77 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
         EXPECT_EQ(drawn.anchor, TextAnchor::TopLeft);
         EXPECT_EQ(drawn.font, counts[i].font);
         EXPECT_EQ(drawn.colour, PanelWhite);
+    }
+}
+
+// Texts as boxes over their whole cells and two rows beyond on each side, as
+// far as a glyph may reach, each colour mixed with what lies under it so that
+// the drawing order shows; painted within `rows` alone, as the platform's
+// text output is asked to.
+struct ReachingText {
+    PixelGrid target;
+    PanelRows rows;
+};
+
+void DrawReachingBox(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
+                     PanelFont font, uint32_t colour) {
+    const ReachingText& box = *static_cast<ReachingText*>(context);
+    const int32_t width = MeasureBox(nullptr, text, font);
+    const int32_t cell = PanelFontCellHeight(font);
+    const int32_t left = anchor == TextAnchor::TopLeft ? x : x - width;
+    const int32_t top = (anchor == TextAnchor::TopLeft ? y : y - cell) - 2;
+    for (int32_t row = top; row < top + cell + 4; ++row)
+        for (int32_t column = left; column < left + width; ++column)
+            if (column >= 0 && row >= box.rows.top && row >= 0 && row < box.rows.bottom &&
+                column < box.target.width && row < box.target.height) {
+                uint32_t& pixel =
+                    box.target.pixels[static_cast<size_t>(row) * box.target.width + column];
+                pixel = (pixel * 3 + colour + static_cast<uint32_t>(row)) & ColourBits;
+            }
+}
+
+// A kept picture drawn again only in the rows that its reading changed in
+// must be the picture drawn whole for the new reading: the counts alone, the
+// clock alone, both, and neither. Texts reach across the border between the
+// counts and the status lines.
+TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
+    TestSheet sheet = MakeTestSheet(480, 216, 1);
+    const int32_t width = PanelWidth(Settings.SkinCount);
+    const int32_t start = FixedClockSeconds;
+    enum Drawn { None, Top, Bottom, Whole };
+    const struct {
+        const char* step;
+        int64_t deaths;
+        int32_t now;
+        Drawn wanted;
+    } steps[] = {
+        {"first", 5, start, Whole},       {"nothing changed", 5, start, None},
+        {"counts", 99999999, start, Top}, {"clock", 99999999, start + 1, Bottom},
+        {"both", 7, start + 61, Whole},
+    };
+    TestFrame kept(width, PanelHeight);
+    ShownPanel shown{};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        for (int32_t skin = 0; skin < SkinTotal; ++skin) World.DeathsBySkin[skin] = step.deaths;
+        World.TotalDeaths = step.deaths;
+        const PanelRows rows = RenewPanelReading(shown, step.now, PanelHeight);
+        const Drawn drawn = rows.top >= rows.bottom                       ? None
+                            : rows.top == 0 && rows.bottom == PanelHeight ? Whole
+                            : rows.top == 0                               ? Top
+                                                                          : Bottom;
+        EXPECT_EQ(drawn, step.wanted) << rows.top << " to " << rows.bottom;
+        ReachingText keptText{kept.Grid(), rows};
+        DrawPanelPicture(kept.Grid(), sheet.Marked(),
+                         PanelTextOutput{MeasureBox, DrawReachingBox, &keptText}, step.now, rows);
+        TestFrame whole(width, PanelHeight);
+        ReachingText wholeText{whole.Grid(), PanelRows{0, PanelHeight}};
+        DrawPanelPicture(whole.Grid(), sheet.Marked(),
+                         PanelTextOutput{MeasureBox, DrawReachingBox, &wholeText}, step.now,
+                         PanelRows{0, PanelHeight});
+        int32_t x = 0, y = 0;
+        EXPECT_EQ(CountDifferences(kept, whole, &x, &y), 0)
+            << "first at (" << x << ", " << y << ")";
     }
 }
 
@@ -218,8 +289,8 @@ TEST_F(PanelLayoutTest, CountsPast32BitsAndTheTimerAcrossTheWrap) {
     TestSheet sheet = MakeTestSheet(480, 216, 1);
     TestFrame panel(PanelWidth(Settings.SkinCount), PanelHeight);
     BoxText text{panel.Grid(), {}};
-    DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text},
-                     now);
+    DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text}, now,
+                     PanelRows{0, panel.height});
     bool countShown = false, timerShown = false;
     for (const DrawnText& drawn : text.drawn) {
         countShown |= drawn.text == "4294967296";

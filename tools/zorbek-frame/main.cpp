@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> panelPixels(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
     const PixelGrid panel{panelPixels.data(), InfoPanel.width, InfoPanel.height};
     DrawPanelPicture(panel, sheets.player, PanelTextOutput{MeasureNothing, ListText, textList},
-                     WallClockSeconds());
+                     WallClockSeconds(), PanelRows{0, panel.height});
     const bool listed = std::fclose(textList) == 0;
 
     std::vector<uint32_t> backPixels(static_cast<size_t>(width) * height, 0);

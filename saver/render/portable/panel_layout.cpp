@@ -1,6 +1,7 @@
 #include "render/portable/panel_layout.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -24,24 +25,40 @@ constexpr int32_t StatusLineInset = 4;
 constexpr int32_t LastBaselineAbove = 2;
 constexpr int32_t StatusLinePitch = 12;
 constexpr int32_t StatusLineCount = 5;
+constexpr int32_t TimerLine = 2;  // the clock's is the last
 
 constexpr int TextCapacity = 64;  // the longest number or time text and more
+
+// A glyph may reach this many rows past its font's cell: a text is drawn
+// again wherever its cell and these rows meet the rows being drawn.
+constexpr int32_t GlyphSlack = 2;
+
+constexpr PanelRows AllRows{INT32_MIN, INT32_MAX};
+
+// Whether a text whose cell starts at `top` in `font` may write into `rows`.
+bool MayReach(int32_t top, PanelFont font, PanelRows rows) {
+    return top - GlyphSlack < rows.bottom &&
+           top + PanelFontCellHeight(font) + GlyphSlack > rows.top;
+}
 
 int32_t BaselineOf(int32_t height, int32_t line) {
     return height - LastBaselineAbove - StatusLinePitch * (StatusLineCount - 1 - line);
 }
 
-void DrawSkinIcon(const PixelGrid& panel, const PixelGrid& playerSheet, int32_t x, int32_t skin) {
+void DrawSkinIcon(const PixelGrid& panel, const PixelGrid& playerSheet, int32_t x, int32_t skin,
+                  PanelRows rows) {
     if (!playerSheet.pixels || playerSheet.width < PanelIconSize ||
         playerSheet.height < (skin + 1) * PanelIconPitch)
         return;
     const SpriteCopy icon{playerSheet.pixels + skin * PanelIconPitch * playerSheet.width,
                           playerSheet.width, x, PanelIconTop, PanelIconSize};
-    CopyKeyedSprite(icon, PixelRect{0, 0, panel.width, panel.height}, panel);
+    CopyKeyedSprite(icon, PixelRect{0, rows.top, panel.width, rows.bottom}, panel);
 }
 
 // The death counts are 64-bit: a year of a crowded arena passes 2^31 deaths.
-void WriteCount(const PanelTextOutput& text, int32_t x, int32_t y, int64_t value, PanelFont font) {
+void WriteCount(const PanelTextOutput& text, int32_t x, int32_t y, int64_t value, PanelFont font,
+                PanelRows rows) {
+    if (!MayReach(y, font, rows)) return;
     char digits[TextCapacity];
     std::snprintf(digits, sizeof digits, "%" PRId64, value);
     text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
@@ -60,13 +77,59 @@ PanelReading ReadPanel(int32_t now) {
     return reading;
 }
 
-bool IsSameReading(const PanelReading& a, const PanelReading& b) {
+bool HasSameCounts(const PanelReading& a, const PanelReading& b) {
     for (int32_t skin = 0; skin < SkinTotal; ++skin)
         if (a.aliveBySkin[skin] != b.aliveBySkin[skin] ||
             a.deathsBySkin[skin] != b.deathsBySkin[skin])
             return false;
-    return a.totalAlive == b.totalAlive && a.totalDeaths == b.totalDeaths &&
-           a.startTime == b.startTime && a.now == b.now;
+    return a.totalAlive == b.totalAlive && a.totalDeaths == b.totalDeaths;
+}
+
+bool HasSameClock(const PanelReading& a, const PanelReading& b) {
+    return a.startTime == b.startTime && a.now == b.now;
+}
+
+// The five status lines, those that may reach `rows`.
+void DrawStatusLinesIn(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now,
+                       PanelRows rows) {
+    const PanelFont textFont = PanelFont::Small;
+    const PanelFont highlightFont = PanelFont::SmallBold;
+    // Both fonts of a line have the same cell.
+    static_assert(PanelFontCellHeight(textFont) == PanelFontCellHeight(highlightFont), "");
+    auto reaches = [&](int32_t line) {
+        return MayReach(BaselineOf(height, line) - PanelFontCellHeight(textFont), textFont, rows);
+    };
+    if (reaches(0))
+        DrawStatusLine(text, BaselineOf(height, 0), "Press", " SPACE ", "to play zorbek online!",
+                       StatusGreen, StatusYellow, width, textFont, highlightFont);
+    if (reaches(1))
+        DrawStatusLine(text, BaselineOf(height, 1), "Press", " D ", "to donate this project!",
+                       StatusGreen, StatusYellow, width, textFont, highlightFont);
+
+    if (reaches(2)) {
+        char timer[TextCapacity];
+        // The seconds wrap at 2^31 (in 2038); their difference in unsigned
+        // arithmetic is exact across the wrap.
+        const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) -
+                                                     static_cast<uint32_t>(World.StartTime));
+        std::snprintf(timer, sizeof timer, "%d:%02d", elapsed / 60, elapsed % 60);
+        DrawStatusLine(text, BaselineOf(height, 2), "Timer ", timer, nullptr, PanelWhite,
+                       PanelWhite, width, textFont, highlightFont);
+    }
+    if (reaches(3))
+        DrawStatusLine(text, BaselineOf(height, 3), "Zorbek online ", GameSiteAddress, nullptr,
+                       StatusOrange, PanelWhite, width, textFont, highlightFont);
+
+    if (reaches(4)) {
+        // Read as unsigned: the 32-bit seconds stay valid past 2038.
+        char clock[TextCapacity] = "";
+        const std::time_t seconds = static_cast<std::time_t>(static_cast<uint32_t>(now));
+        if (const std::tm* local = std::localtime(&seconds))
+            std::snprintf(clock, sizeof clock, "%d:%02d:%02d", local->tm_hour, local->tm_min,
+                          local->tm_sec);
+        DrawStatusLine(text, BaselineOf(height, 4), "Now ", clock, nullptr, PanelWhite, PanelWhite,
+                       width, textFont, highlightFont);
+    }
 }
 
 }  // namespace
@@ -106,46 +169,34 @@ void DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* 
 }
 
 void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now) {
-    const PanelFont textFont = PanelFont::Small;
-    const PanelFont highlightFont = PanelFont::SmallBold;
-    DrawStatusLine(text, BaselineOf(height, 0), "Press", " SPACE ", "to play zorbek online!",
-                   StatusGreen, StatusYellow, width, textFont, highlightFont);
-    DrawStatusLine(text, BaselineOf(height, 1), "Press", " D ", "to donate this project!",
-                   StatusGreen, StatusYellow, width, textFont, highlightFont);
-
-    char timer[TextCapacity];
-    // The seconds wrap at 2^31 (in 2038); their difference in unsigned
-    // arithmetic is exact across the wrap.
-    const int32_t elapsed =
-        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(World.StartTime));
-    std::snprintf(timer, sizeof timer, "%d:%02d", elapsed / 60, elapsed % 60);
-    DrawStatusLine(text, BaselineOf(height, 2), "Timer ", timer, nullptr, PanelWhite, PanelWhite,
-                   width, textFont, highlightFont);
-    DrawStatusLine(text, BaselineOf(height, 3), "Zorbek online ", GameSiteAddress, nullptr,
-                   StatusOrange, PanelWhite, width, textFont, highlightFont);
-
-    // Read as unsigned: the 32-bit seconds stay valid past 2038.
-    char clock[TextCapacity] = "";
-    const std::time_t seconds = static_cast<std::time_t>(static_cast<uint32_t>(now));
-    if (const std::tm* local = std::localtime(&seconds))
-        std::snprintf(clock, sizeof clock, "%d:%02d:%02d", local->tm_hour, local->tm_min,
-                      local->tm_sec);
-    DrawStatusLine(text, BaselineOf(height, 4), "Now ", clock, nullptr, PanelWhite, PanelWhite,
-                   width, textFont, highlightFont);
+    DrawStatusLinesIn(text, width, height, now, AllRows);
 }
 
-bool RenewPanelReading(ShownPanel& shown, int32_t now) {
+PanelRows RenewPanelReading(ShownPanel& shown, int32_t now, int32_t height) {
     const PanelReading reading = ReadPanel(now);
-    if (shown.drawn && IsSameReading(reading, shown.reading)) return false;
+    const bool countsChanged = !shown.drawn || !HasSameCounts(reading, shown.reading);
+    const bool clockChanged = !shown.drawn || !HasSameClock(reading, shown.reading);
     shown.reading = reading;
     shown.drawn = true;
-    return true;
+    // The counts are the top texts, the timer and the clock lines 2 and 4.
+    const PanelRows countRows{0,
+                              PanelDeathsTop + PanelFontCellHeight(PanelFont::Small) + GlyphSlack};
+    const PanelRows clockRows{
+        BaselineOf(height, TimerLine) - PanelFontCellHeight(PanelFont::Small) - GlyphSlack, height};
+    if (countsChanged && clockChanged) return PanelRows{0, height};
+    if (countsChanged) return countRows;
+    if (clockChanged) return clockRows;
+    return PanelRows{0, 0};
 }
 
 void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
-                      const PanelTextOutput& text, int32_t now) {
+                      const PanelTextOutput& text, int32_t now, PanelRows rows) {
     if (!panel.pixels) return;
-    DrawOutlinedRect(panel, PixelRect{0, 0, panel.width, panel.height}, PanelWhite, PanelFill);
+    if (rows.top < 0) rows.top = 0;
+    if (rows.bottom > panel.height) rows.bottom = panel.height;
+    if (rows.top >= rows.bottom) return;
+    DrawOutlinedRectRows(panel, PixelRect{0, 0, panel.width, panel.height}, rows.top, rows.bottom,
+                         PanelWhite, PanelFill);
     // Icon, counts, emblem icon, block by block: a wide count reaches under
     // the next icon, which covers it.
     const int32_t skinCount = Settings.SkinCount;
@@ -153,15 +204,16 @@ void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
         if (!(Settings.SkinSelect & (1u << skin))) continue;
         const PanelSkinBlock block = PanelBlockOf(skinCount, k);
-        DrawSkinIcon(panel, playerSheet, block.iconX, skin);
-        WriteCount(text, block.countX, PanelAliveTop, World.AliveBySkin[skin],
-                   PanelFont::LargeBold);
-        WriteCount(text, block.countX, PanelDeathsTop, World.DeathsBySkin[skin], PanelFont::Small);
-        DrawSkinIcon(panel, playerSheet, block.emblemX, skin);
+        DrawSkinIcon(panel, playerSheet, block.iconX, skin, rows);
+        WriteCount(text, block.countX, PanelAliveTop, World.AliveBySkin[skin], PanelFont::LargeBold,
+                   rows);
+        WriteCount(text, block.countX, PanelDeathsTop, World.DeathsBySkin[skin], PanelFont::Small,
+                   rows);
+        DrawSkinIcon(panel, playerSheet, block.emblemX, skin, rows);
         ++k;
     }
     const int32_t totalsX = PanelTotalsX(skinCount);
-    WriteCount(text, totalsX, PanelAliveTop, World.TotalAlive, PanelFont::LargeBold);
-    WriteCount(text, totalsX, PanelDeathsTop, World.TotalDeaths, PanelFont::Small);
-    DrawStatusLines(text, panel.width, panel.height, now);
+    WriteCount(text, totalsX, PanelAliveTop, World.TotalAlive, PanelFont::LargeBold, rows);
+    WriteCount(text, totalsX, PanelDeathsTop, World.TotalDeaths, PanelFont::Small, rows);
+    DrawStatusLinesIn(text, panel.width, panel.height, now, rows);
 }

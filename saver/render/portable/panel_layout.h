@@ -70,12 +70,23 @@ struct ShownPanel {
     PanelReading reading;
     bool drawn;
 };
-// True when the kept picture of `shown` must be drawn again for `now`; `shown`
-// then holds the reading at `now` and counts as drawn.
-bool RenewPanelReading(ShownPanel& shown, int32_t now);
 
-// The whole picture onto `panel`, a grid of the panel's size: the outlined
-// rectangle, the skins' blocks and the totals of the World's counts, icons from
-// the run-marked `playerSheet`, and the status lines at `now`.
+// Rows of the picture, from `top` to before `bottom`; none when empty.
+struct PanelRows {
+    int32_t top, bottom;
+};
+// The rows of the kept picture of `shown`, `height` rows high, that must be
+// drawn again for `now`: none, those the counts may reach when only counts
+// changed, those the timer and the clock may reach when only the clock did,
+// or all. The counts change far more often than the clock, and text is dear
+// (GDI under Wine). `shown` then holds the reading at `now` and counts as
+// drawn.
+PanelRows RenewPanelReading(ShownPanel& shown, int32_t now, int32_t height);
+
+// The picture onto `panel`, a grid of the panel's size, within `rows` alone:
+// the outlined rectangle, the skins' blocks and the totals of the World's
+// counts, icons from the run-marked `playerSheet`, and the status lines at
+// `now`. `text` must write nothing outside `rows` either; the rows come out
+// as a whole drawing would leave them.
 void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
-                      const PanelTextOutput& text, int32_t now);
+                      const PanelTextOutput& text, int32_t now, PanelRows rows);

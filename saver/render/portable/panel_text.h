@@ -11,6 +11,10 @@ enum class PanelFont : int32_t {
     SmallBold,  // 14, bold: the status highlights
 };
 
+constexpr int32_t PanelFontCellHeight(PanelFont font) {
+    return font == PanelFont::LargeBold ? 16 : 14;
+}
+
 // Which corner of the text the given point is.
 enum class TextAnchor : int32_t { TopLeft, BottomRight };
 

@@ -79,10 +79,17 @@ void ClearPixels(const PixelGrid& target, const PixelRect& area) {
 
 void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t outline,
                       uint32_t fill) {
+    DrawOutlinedRectRows(target, area, area.top, area.bottom, outline, fill);
+}
+
+void DrawOutlinedRectRows(const PixelGrid& target, const PixelRect& area, int32_t firstRow,
+                          int32_t endRow, uint32_t outline, uint32_t fill) {
     if (IsEmpty(area)) return;
     const int32_t width = area.right - area.left;
-    uint32_t* row = target.pixels + static_cast<size_t>(area.top) * target.width + area.left;
-    for (int32_t y = area.top; y < area.bottom; ++y, row += target.width) {
+    const int32_t first = firstRow > area.top ? firstRow : area.top;
+    const int32_t end = endRow < area.bottom ? endRow : area.bottom;
+    uint32_t* row = target.pixels + static_cast<size_t>(first) * target.width + area.left;
+    for (int32_t y = first; y < end; ++y, row += target.width) {
         if (y == area.top || y == area.bottom - 1) {
             FillRow(row, width, outline);
             continue;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "render/portable/keyed_sheet.h"
+#include "render/portable/panel_text.h"
 #include "render/win32/frame_renderer.h"
 #include "render/win32/gdi_holders.h"
 #include "render/win32/pixel_surface.h"
@@ -71,9 +72,11 @@ void LoadDrawingAssets(BOOL previewMode) {
         }
         return;
     }
-    DrawingAssets.LargeBoldFont = CreateSaverFont(16, FW_BOLD);
-    DrawingAssets.SmallFont = CreateSaverFont(14, FW_NORMAL);
-    DrawingAssets.SmallBoldFont = CreateSaverFont(14, FW_BOLD);
+    DrawingAssets.LargeBoldFont =
+        CreateSaverFont(PanelFontCellHeight(PanelFont::LargeBold), FW_BOLD);
+    DrawingAssets.SmallFont = CreateSaverFont(PanelFontCellHeight(PanelFont::Small), FW_NORMAL);
+    DrawingAssets.SmallBoldFont =
+        CreateSaverFont(PanelFontCellHeight(PanelFont::SmallBold), FW_BOLD);
     DrawingAssets.PlayerSheet = LoadSheet(IDB_PLAYER_SHEET);
     DrawingAssets.FlameSheet = LoadSheet(IDB_FLAME_SHEET);
     DrawingAssets.WallSheet = LoadSheet(IDB_WALL_SHEET);

@@ -58,11 +58,13 @@ void PreparePanelSurface() {
 }
 
 // The panel's picture for `now`, its text written by GDI, drawn only when its
-// reading differs from the kept picture's. True when it was drawn.
+// reading differs from the kept picture's, and only in the rows it shows that
+// in. True when it was drawn.
 bool PreparePanelPicture(int32_t now) {
     PreparePanelSurface();
     if (!Surfaces.panelBitmap) return false;
-    if (!RenewPanelReading(Surfaces.shown, now)) return false;
+    const PanelRows rows = RenewPanelReading(Surfaces.shown, now, Surfaces.panelPixels.height);
+    if (rows.top >= rows.bottom) return false;
     MemoryDC panel(nullptr);
     // Put back what the panel's DC held so the shared fonts stay unselected
     // between frames.
@@ -72,9 +74,11 @@ bool PreparePanelPicture(int32_t now) {
         Surfaces.shown.drawn = false;
         return false;
     }
+    // GDI writes within the rows drawn again alone.
+    IntersectClipRect(panel.get(), 0, rows.top, Surfaces.panelPixels.width, rows.bottom);
     GdiTextState text = StartGdiText(panel.get());
     DrawPanelPicture(Surfaces.panelPixels, DrawingAssets.SheetPixels.player, GdiPanelText(&text),
-                     now);
+                     now, rows);
     GdiFlush();  // the text is in the pixels before the composer reads them
     return true;
 }

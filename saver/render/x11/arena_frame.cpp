@@ -85,9 +85,12 @@ void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
             Panel.height = InfoPanel.height;
             Panel.shown.drawn = false;
         }
-        redrawn = RenewPanelReading(Panel.shown, now);
+        const PanelRows rows = RenewPanelReading(Panel.shown, now, Panel.height);
+        redrawn = rows.top < rows.bottom;
         panel = PixelGrid{Panel.pixels.data(), Panel.width, Panel.height};
-        if (redrawn) DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&panel), now);
+        const PanelTextTarget target{panel, rows};
+        if (redrawn)
+            DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&target), now, rows);
     }
     ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn,
                  PieceShower{StorePiece, &ComposedFrame}, damage);

@@ -204,13 +204,22 @@ int32_t MeasureText(void*, const char* text, PanelFont font) {
     return MeasurePanelText(text, font);
 }
 
+// Onto the target's rows alone, as a grid of just those rows.
 void WriteText(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
                PanelFont font, uint32_t colour) {
-    DrawPanelText(*static_cast<const PixelGrid*>(context), text, x, y, anchor, font, colour);
+    const PanelTextTarget& target = *static_cast<const PanelTextTarget*>(context);
+    const PixelGrid& picture = target.picture;
+    const int32_t top = target.rows.top > 0 ? target.rows.top : 0;
+    const int32_t bottom =
+        target.rows.bottom < picture.height ? target.rows.bottom : picture.height;
+    if (!picture.pixels || top >= bottom) return;
+    const PixelGrid rows{picture.pixels + static_cast<size_t>(top) * picture.width, picture.width,
+                         bottom - top};
+    DrawPanelText(rows, text, x, y - top, anchor, font, colour);
 }
 
 }  // namespace
 
-PanelTextOutput FreeTypePanelText(const PixelGrid* target) {
-    return PanelTextOutput{MeasureText, WriteText, const_cast<PixelGrid*>(target)};
+PanelTextOutput FreeTypePanelText(const PanelTextTarget* target) {
+    return PanelTextOutput{MeasureText, WriteText, const_cast<PanelTextTarget*>(target)};
 }

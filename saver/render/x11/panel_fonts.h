@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/portable/panel_layout.h"
 #include "render/portable/panel_text.h"
 #include "render/portable/pixel_grid.h"
 
@@ -20,5 +21,11 @@ int32_t MeasurePanelText(const char* text, PanelFont font);
 void DrawPanelText(const PixelGrid& target, const char* text, int32_t x, int32_t y,
                    TextAnchor anchor, PanelFont font, uint32_t colour);
 
-// The panel layout's text output onto `target`, which must outlive its use.
-PanelTextOutput FreeTypePanelText(const PixelGrid* target);
+// The panel layout's text output onto `picture`, writing into `rows` of it
+// alone.
+struct PanelTextTarget {
+    PixelGrid picture;
+    PanelRows rows;
+};
+// The target must outlive the output's use.
+PanelTextOutput FreeTypePanelText(const PanelTextTarget* target);
