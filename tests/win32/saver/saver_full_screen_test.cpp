@@ -442,12 +442,12 @@ TEST_F(FullScreenSaver, MouseClickEndsTheSaver) {
 
 // A window over the saver's shows there until it goes; then the saver's
 // picture must be back, the arena having moved on meanwhile. Windows hands the
-// saver the uncovered part as a paint's update region, filled from the kept
-// frame; Wine 8 paints the covered part into the window's surface all along
-// and the X server shows it from there. What was covered: the left of the
-// resting panel (its icons, the counts of figures that never die and the
-// starts of the status lines, none of it changing with the time) and the
-// arena beside and above it.
+// saver the uncovered part as a paint's update region, filled with the last
+// frame composed again; Wine 8 paints the covered part into the window's
+// surface all along and the X server shows it from there. What was covered:
+// the left of the resting panel (its icons, the counts of figures that never
+// die and the starts of the status lines, none of it changing with the time)
+// and the arena beside and above it.
 TEST_F(FullScreenSaver, PaintsAgainWhereAnotherWindowCoveredIt) {
     auto settings = CalmArena;
     settings.push_back({"WallSpawn", "0"});
