@@ -108,15 +108,17 @@ int64_t ComposeNextFrame(HWND window) {
     // One reading of the clock, so that the timer and the clock tick together.
     const int32_t now = WallClockSeconds();
     if (!PrepareComposer(client.right, client.bottom)) return 0;
-    const bool panelRedrawn = PreparePanelPicture(now);
-    const PixelGrid panelPicture =
-        Surfaces.shown.drawn ? Surfaces.panelPixels : PixelGrid{nullptr, 0, 0};
     // Each piece goes to the window as it is composed, one copy a piece, not
     // through a region (the update region and BeginPaint, or a clip): under
     // Wine the cost of a region grows with the square of its rectangles, and
-    // a frame's damage has hundreds.
+    // a frame's damage has hundreds. The DC comes first: once the panel's
+    // picture may be made anew, the frame must be composed with it, as the
+    // composer keeps the last frame's picture to compose it again.
     WindowDC dc(window);
     if (!dc.valid()) return 0;
+    const bool panelRedrawn = PreparePanelPicture(now);
+    const PixelGrid panelPicture =
+        Surfaces.shown.drawn ? Surfaces.panelPixels : PixelGrid{nullptr, 0, 0};
     WindowCopy copy{dc.get(), 0};
     FrameDamage damage;
     ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, panelRedrawn,
