@@ -71,6 +71,9 @@ struct FrameComposerState {
 
 FrameComposerState Composer;
 
+// The frame's size as a grid to clip to; it has no pixels.
+PixelGrid FrameBounds() { return PixelGrid{nullptr, Composer.width, Composer.height}; }
+
 // Keeps the size x size square at (sourceX, sourceY) of `sheet`, centred on
 // (x, y), for this frame if it reaches the frame and lies wholly on the sheet.
 // Only such sprites are kept, so their places fit 32 bits.
@@ -188,7 +191,7 @@ void KeyTiles() {
     uint64_t* keys = Composer.tileKeys[Composer.current];
     const int32_t columns = Composer.tileColumns;
     std::memset(keys, 0, static_cast<size_t>(columns) * Composer.tileRows * sizeof *keys);
-    const PixelGrid back{nullptr, Composer.width, Composer.height};
+    const PixelGrid back = FrameBounds();
     for (uint32_t i = 0; i < Composer.queuedCount; ++i) {
         const SpriteCopy& sprite = Composer.queued[i];
         const PixelRect on = ClipToGrid(back, sprite.left, sprite.top, sprite.size, sprite.size);
@@ -444,8 +447,8 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
     KeyTiles();
     PlacedPanel panel{panelPicture.pixels ? panelPicture : PixelGrid{nullptr, 0, 0}, panelX, panelY,
                       PixelRect{0, 0, 0, 0}};
-    panel.onFrame = ClipToGrid(PixelGrid{nullptr, Composer.width, Composer.height}, panelX, panelY,
-                               panel.picture.width, panel.picture.height);
+    panel.onFrame =
+        ClipToGrid(FrameBounds(), panelX, panelY, panel.picture.width, panel.picture.height);
     const PlacedPanel& last = Composer.lastPanel;
     const bool panelChanged = panelRedrawn || panel.x != last.x || panel.y != last.y ||
                               panel.picture.pixels != last.picture.pixels ||

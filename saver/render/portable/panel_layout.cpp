@@ -25,24 +25,35 @@ constexpr int32_t StatusLineInset = 4;
 constexpr int32_t LastBaselineAbove = 2;
 constexpr int32_t StatusLinePitch = 12;
 constexpr int32_t StatusLineCount = 5;
-constexpr int32_t TimerLine = 2;  // the clock's is the last
+enum StatusLine : int32_t { SpaceLine, DonateLine, TimerLine, AddressLine, ClockLine };
 
 constexpr int TextCapacity = 64;  // the longest number or time text and more
 
-// A glyph may reach this many rows past its font's cell: a text is drawn
-// again wherever its cell and these rows meet the rows being drawn.
+// A glyph may reach this many rows past its font's cell.
 constexpr int32_t GlyphSlack = 2;
 
 constexpr PanelRows AllRows{INT32_MIN, INT32_MAX};
 
-// Whether a text whose cell starts at `top` in `font` may write into `rows`.
+// The rows a text whose cell starts at `top` in `font` may write into.
+PanelRows TextReach(int32_t top, PanelFont font) {
+    return PanelRows{top - GlyphSlack, top + PanelFontCellHeight(font) + GlyphSlack};
+}
+
 bool MayReach(int32_t top, PanelFont font, PanelRows rows) {
-    return top - GlyphSlack < rows.bottom &&
-           top + PanelFontCellHeight(font) + GlyphSlack > rows.top;
+    const PanelRows reach = TextReach(top, font);
+    return reach.top < rows.bottom && reach.bottom > rows.top;
 }
 
 int32_t BaselineOf(int32_t height, int32_t line) {
     return height - LastBaselineAbove - StatusLinePitch * (StatusLineCount - 1 - line);
+}
+
+// Where a status line's cell starts: its fonts' cells are the same height.
+constexpr PanelFont StatusFont = PanelFont::Small;
+constexpr PanelFont StatusHighlightFont = PanelFont::SmallBold;
+static_assert(PanelFontCellHeight(StatusFont) == PanelFontCellHeight(StatusHighlightFont), "");
+int32_t StatusLineTop(int32_t height, int32_t line) {
+    return BaselineOf(height, line) - PanelFontCellHeight(StatusFont);
 }
 
 void DrawSkinIcon(const PixelGrid& panel, const PixelGrid& playerSheet, int32_t x, int32_t skin,
@@ -92,43 +103,43 @@ bool HasSameClock(const PanelReading& a, const PanelReading& b) {
 // The five status lines, those that may reach `rows`.
 void DrawStatusLinesIn(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now,
                        PanelRows rows) {
-    const PanelFont textFont = PanelFont::Small;
-    const PanelFont highlightFont = PanelFont::SmallBold;
-    // Both fonts of a line have the same cell.
-    static_assert(PanelFontCellHeight(textFont) == PanelFontCellHeight(highlightFont), "");
-    auto reaches = [&](int32_t line) {
-        return MayReach(BaselineOf(height, line) - PanelFontCellHeight(textFont), textFont, rows);
+    const PanelFont textFont = StatusFont;
+    const PanelFont highlightFont = StatusHighlightFont;
+    auto reaches = [&](StatusLine line) {
+        return MayReach(StatusLineTop(height, line), textFont, rows);
     };
-    if (reaches(0))
-        DrawStatusLine(text, BaselineOf(height, 0), "Press", " SPACE ", "to play zorbek online!",
-                       StatusGreen, StatusYellow, width, textFont, highlightFont);
-    if (reaches(1))
-        DrawStatusLine(text, BaselineOf(height, 1), "Press", " D ", "to donate this project!",
-                       StatusGreen, StatusYellow, width, textFont, highlightFont);
+    if (reaches(SpaceLine))
+        DrawStatusLine(text, BaselineOf(height, SpaceLine), "Press", " SPACE ",
+                       "to play zorbek online!", StatusGreen, StatusYellow, width, textFont,
+                       highlightFont);
+    if (reaches(DonateLine))
+        DrawStatusLine(text, BaselineOf(height, DonateLine), "Press", " D ",
+                       "to donate this project!", StatusGreen, StatusYellow, width, textFont,
+                       highlightFont);
 
-    if (reaches(2)) {
+    if (reaches(TimerLine)) {
         char timer[TextCapacity];
         // The seconds wrap at 2^31 (in 2038); their difference in unsigned
         // arithmetic is exact across the wrap.
         const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) -
                                                      static_cast<uint32_t>(World.StartTime));
         std::snprintf(timer, sizeof timer, "%d:%02d", elapsed / 60, elapsed % 60);
-        DrawStatusLine(text, BaselineOf(height, 2), "Timer ", timer, nullptr, PanelWhite,
+        DrawStatusLine(text, BaselineOf(height, TimerLine), "Timer ", timer, nullptr, PanelWhite,
                        PanelWhite, width, textFont, highlightFont);
     }
-    if (reaches(3))
-        DrawStatusLine(text, BaselineOf(height, 3), "Zorbek online ", GameSiteAddress, nullptr,
-                       StatusOrange, PanelWhite, width, textFont, highlightFont);
+    if (reaches(AddressLine))
+        DrawStatusLine(text, BaselineOf(height, AddressLine), "Zorbek online ", GameSiteAddress,
+                       nullptr, StatusOrange, PanelWhite, width, textFont, highlightFont);
 
-    if (reaches(4)) {
+    if (reaches(ClockLine)) {
         // Read as unsigned: the 32-bit seconds stay valid past 2038.
         char clock[TextCapacity] = "";
         const std::time_t seconds = static_cast<std::time_t>(static_cast<uint32_t>(now));
         if (const std::tm* local = std::localtime(&seconds))
             std::snprintf(clock, sizeof clock, "%d:%02d:%02d", local->tm_hour, local->tm_min,
                           local->tm_sec);
-        DrawStatusLine(text, BaselineOf(height, 4), "Now ", clock, nullptr, PanelWhite, PanelWhite,
-                       width, textFont, highlightFont);
+        DrawStatusLine(text, BaselineOf(height, ClockLine), "Now ", clock, nullptr, PanelWhite,
+                       PanelWhite, width, textFont, highlightFont);
     }
 }
 
@@ -178,11 +189,12 @@ PanelRows RenewPanelReading(ShownPanel& shown, int32_t now, int32_t height) {
     const bool clockChanged = !shown.drawn || !HasSameClock(reading, shown.reading);
     shown.reading = reading;
     shown.drawn = true;
-    // The counts are the top texts, the timer and the clock lines 2 and 4.
-    const PanelRows countRows{0,
-                              PanelDeathsTop + PanelFontCellHeight(PanelFont::Small) + GlyphSlack};
-    const PanelRows clockRows{
-        BaselineOf(height, TimerLine) - PanelFontCellHeight(PanelFont::Small) - GlyphSlack, height};
+    // The counts are the top texts, the death counts the lowest of them; the
+    // clock's line is the last, below the timer's.
+    static_assert(PanelDeathsTop > PanelAliveTop, "");
+    static_assert(ClockLine > TimerLine, "");
+    const PanelRows countRows{0, TextReach(PanelDeathsTop, PanelFont::Small).bottom};
+    const PanelRows clockRows{TextReach(StatusLineTop(height, TimerLine), StatusFont).top, height};
     if (countsChanged && clockChanged) return PanelRows{0, height};
     if (countsChanged) return countRows;
     if (clockChanged) return clockRows;
