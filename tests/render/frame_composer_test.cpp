@@ -120,6 +120,49 @@ TEST_F(FrameComposerTest, EachFrameOfARunComesCleanOfTheOneBefore) {
     }
 }
 
+// Where a frame differs only in the sprites that came or went, only their
+// squares are composed again; but sprites that stayed may be drawn in
+// another order, or an identical twin may stay where one left, and their
+// tiles must come out as drawn whole all the same. The panel lies off the
+// frame, so that its damage hides nothing.
+TEST_F(FrameComposerTest, SpritesThatStayInAnotherOrderOrLeaveATwinAreShownAnew) {
+    auto playerAt = [](int32_t x, int32_t y, int32_t skin) {
+        Player player{};
+        player.x = x;
+        player.y = y;
+        player.size = 23;
+        player.skin = skin;
+        return player;
+    };
+    const Player a = playerAt(30, 30, 1), b = playerAt(38, 35, 2), c = playerAt(60, 40, 3);
+    const Player aMoved = playerAt(31, 30, 1), cMoved = playerAt(61, 41, 3);
+    // Comes at the corner of a tile where a and b overlap, far from where they do.
+    Wall wall{};
+    wall.x = wall.y = 12;
+    wall.size = 16;
+    const struct {
+        const char* step;
+        std::vector<Player> players;
+        std::vector<Wall> walls;
+    } steps[] = {
+        {"a under b", {a, b, c}, {}},
+        {"b under a", {b, a, c}, {}},
+        {"b under a and its twin", {a, b, a, c}, {}},
+        {"a under b, a's twin gone", {a, b, c}, {}},
+        {"a moved, b stays over both places", {aMoved, b, c}, {}},
+        {"b under a again while c moves", {b, a, cMoved}, {}},
+        {"a under b while a wall comes beside them", {a, b, cMoved}, {wall}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        HandBuiltWorld world;
+        world.players = step.players;
+        world.walls = step.walls;
+        world.Install();
+        ExpectFrameAsModel(-100, -100);
+    }
+}
+
 // What `copy` of `sheet` within `clip` must leave in a target that held
 // `before`: the plain sheet's colours, with the top byte clear, where they are
 // not the key, and `before` everywhere else. Returns the pixels that differ.

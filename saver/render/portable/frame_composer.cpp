@@ -20,15 +20,68 @@ constexpr uint32_t FirstCapacity = 4096;  // sprites, before the first growth
 // composed and copied out.
 constexpr int32_t PiecePixels = 1 << 16;
 
-// Damage is found on tiles of 16 x 16 pixels: a tile differs from the last
-// frame's when the sprites touching it, in drawing order, differ. Each tile
-// keeps a key of that sequence, so the comparison costs a few operations per
-// sprite and tile instead of a look at every pixel.
+// Damage is found from the sprites, not the pixels: a sprite that stays (the
+// same picture at the same place, known by its key) leaves its pixels as
+// they were, so long as those that stay are drawn in the same order, and
+// only the squares of the sprites that came or went, in this frame and the
+// last, can differ. Those squares are gathered on tiles of 16 x 16 pixels,
+// each tile keeping the box of the damage within it.
 constexpr int32_t TileShift = 4;
 constexpr int32_t TileSize = 1 << TileShift;
-// Damage is cut on tiles, and on cells of 2, 4, 8 and 16 tiles a side, and
-// the cut that costs the platform least is taken.
+// Damage is cut on cells of 2, 4, 8 and 16 tiles a side, and the cut that
+// costs the platform least is taken. Cut on single tiles it costs about as
+// much, once each rectangle is shrunk to its damage, but takes four times
+// the work to cut.
+constexpr int32_t FirstCutShift = 1;
 constexpr int32_t CoarsestCellShift = 4;
+// Damage is widened to whole runs of 8 columns: the platform copies a
+// rectangle row by row, and rows of odd widths and places cost it more than
+// the few pixels more.
+constexpr int32_t DamageColumns = 8;
+// Damage is kept in 16 bits a side.
+constexpr int32_t MostFrameSide = 65535;
+
+// A sprite of a frame, its key (SpriteKey), whether another sprite of the
+// frame has the same key, and whether it stays: alone with its key in this
+// frame and the other.
+struct KeyedSprite {
+    SpriteCopy copy;
+    uint64_t key;
+    bool repeated;
+    bool stays;
+};
+
+// A slot of a frame's set of keys: a key's 32-bit print (KeyPrint), 0 when
+// the slot is free, and the one sprite with it, or RepeatedKey.
+struct KeySlot {
+    uint32_t print;
+    uint32_t sprite;
+};
+constexpr uint32_t RepeatedKey = 0xFFFFFFFF;
+constexpr uint32_t NoPair = 0xFFFFFFFF;  // before the first pair of a run
+
+// One frame's sprites in drawing order, and the set of their keys, open
+// addressing over mask + 1 slots. Without a set every sprite of the other
+// frame counts as come or gone, which finds more damage but as right.
+struct FrameSprites {
+    KeyedSprite* sprites;
+    uint32_t count, capacity;
+    KeySlot* keys;
+    uint32_t keyMask;
+};
+
+// The pairs of sprites, one of this frame and one of the last, that may
+// stay, and the working rows of finding the longest run of them in the same
+// order in both: four rows of `capacity` each.
+struct StayingPairs {
+    uint32_t* rows;
+    uint32_t capacity;
+};
+
+// A rectangle of the frame, empty when right <= left.
+struct ChangeBox {
+    uint16_t left, top, right, bottom;
+};
 
 // The sprites of one frame filed band after band, each band's in drawing order.
 struct SpriteFiling {
@@ -51,19 +104,17 @@ struct PlacedPanel {
 struct FrameComposerState {
     int32_t width, height;  // of the frame, 0 when not composing
     int32_t bands;
-    SpriteCopy* queued;  // this frame's sprites, in drawing order
-    uint32_t queuedCapacity;
-    uint32_t queuedCount;
-    SpriteFiling filing;  // the last frame's sprites, by bands
-    uint32_t* piece;      // the pixels a piece is composed in
+    FrameSprites sprites[2];  // this frame's and the last one's, see `current`
+    SpriteFiling filing;      // this frame's sprites, by bands
+    StayingPairs staying;
+    uint32_t* piece;  // the pixels a piece is composed in
     int32_t piecePixels;
     PlacedPanel lastPanel;
-    // This frame's tile keys and the last one's.
-    uint64_t* tileKeys[2];
-    int32_t current;  // which of them is this frame's
+    int32_t current;  // which of `sprites` is this frame's
     int32_t tileColumns, tileRows;
-    uint8_t* damagedTiles;   // this frame's, 1 where a tile differs from the last
-    uint8_t* gatheredCells;  // the damaged tiles, gathered into cells to be cut
+    // Per tile its damage, empty where it shows as before; gathered in place
+    // into cells to be cut.
+    ChangeBox* damagedCells;
     // False until the first frame: then there is no last frame to differ from.
     bool composedBefore;
     int64_t rectCost;  // in pixels, see BeginComposing
@@ -73,6 +124,23 @@ FrameComposerState Composer;
 
 // The frame's size as a grid to clip to; it has no pixels.
 PixelGrid FrameBounds() { return PixelGrid{nullptr, Composer.width, Composer.height}; }
+
+int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
+
+// The same picture at the same place gives the same key, and any change of
+// sheet, frame, place or size another one, but for a chance of 2^-64.
+uint64_t SpriteKey(const SpriteCopy& sprite) {
+    uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sprite.source));
+    key ^= (static_cast<uint64_t>(static_cast<uint32_t>(sprite.left)) << 32 |
+            static_cast<uint32_t>(sprite.top)) *
+           0x9E3779B97F4A7C15u;
+    key ^= static_cast<uint64_t>(sprite.size) << 56;
+    // The finaliser of splitmix64 spreads every input bit over the key.
+    key = (key ^ key >> 30) * 0xBF58476D1CE4E5B9u;
+    key = (key ^ key >> 27) * 0x94D049BB133111EBu;
+    return key ^ key >> 31;
+}
 
 // Keeps the size x size square at (sourceX, sourceY) of `sheet`, centred on
 // (x, y), for this frame if it reaches the frame and lies wholly on the sheet.
@@ -85,29 +153,31 @@ void QueueSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32
         top + size <= 0 || !sheet.pixels || sourceX < 0 || sourceY < 0 ||
         sourceX > sheet.width - size || sourceY > sheet.height - size)
         return;
-    if (Composer.queuedCount == Composer.queuedCapacity) {
-        const uint32_t capacity =
-            Composer.queuedCapacity ? 2 * Composer.queuedCapacity : FirstCapacity;
-        SpriteCopy* grown = new (std::nothrow) SpriteCopy[capacity];
+    FrameSprites& frame = Composer.sprites[Composer.current];
+    if (frame.count == frame.capacity) {
+        const uint32_t capacity = frame.capacity ? 2 * frame.capacity : FirstCapacity;
+        KeyedSprite* grown = new (std::nothrow) KeyedSprite[capacity];
         if (!grown) return;
-        if (Composer.queuedCount)
-            std::memcpy(grown, Composer.queued, Composer.queuedCount * sizeof *grown);
-        delete[] Composer.queued;
-        Composer.queued = grown;
-        Composer.queuedCapacity = capacity;
+        if (frame.count) std::memcpy(grown, frame.sprites, frame.count * sizeof *grown);
+        delete[] frame.sprites;
+        frame.sprites = grown;
+        frame.capacity = capacity;
     }
-    SpriteCopy& sprite = Composer.queued[Composer.queuedCount++];
+    KeyedSprite& queued = frame.sprites[frame.count++];
+    SpriteCopy& sprite = queued.copy;
     sprite.source = sheet.pixels + sourceY * sheet.width + sourceX;
     sprite.sheetWidth = sheet.width;
     sprite.left = static_cast<int32_t>(left);
     sprite.top = static_cast<int32_t>(top);
     sprite.size = size;
+    queued.key = SpriteKey(sprite);
+    queued.repeated = queued.stays = false;
 }
 
 // Walls, bombs, flames, players, each list from its head: later drawing
 // covers earlier, as the sprites overlap on screen.
 void QueueWorld(const SpriteSheetPixels& sheets) {
-    Composer.queuedCount = 0;
+    Composer.sprites[Composer.current].count = 0;
     for (const Wall* wall = World.walls; wall; wall = wall->next)
         QueueSprite(sheets.wall, wall->frame * wall->size, 0, wall->size, wall->x, wall->y);
     for (const Bomb* bomb = World.bombs; bomb; bomb = bomb->next)
@@ -128,9 +198,10 @@ void FileSprites() {
     const int32_t lastRow = Composer.height - 1;
     const size_t bandBytes = static_cast<size_t>(Composer.bands) * sizeof *filing.bandEnds;
     std::memset(filing.bandEnds, 0, bandBytes);
+    FrameSprites& frame = Composer.sprites[Composer.current];
     uint32_t filedCount = 0;
-    for (uint32_t i = 0; i < Composer.queuedCount; ++i) {
-        const SpriteCopy& sprite = Composer.queued[i];
+    for (uint32_t i = 0; i < frame.count; ++i) {
+        const SpriteCopy& sprite = frame.sprites[i].copy;
         const int32_t first = (sprite.top > 0 ? sprite.top : 0) >> BandShift;
         const int32_t bottom = sprite.top + sprite.size - 1;
         const int32_t last = (bottom < lastRow ? bottom : lastRow) >> BandShift;
@@ -145,7 +216,7 @@ void FileSprites() {
         filing.sprites = grown;
         filing.capacity = grown ? capacity : 0;
         if (!grown) {  // no sprite is drawn
-            Composer.queuedCount = 0;
+            frame.count = 0;
             std::memset(filing.bandEnds, 0, bandBytes);
             return;
         }
@@ -157,8 +228,8 @@ void FileSprites() {
         filing.bandEnds[band] = begin;
         begin += count;
     }
-    for (uint32_t i = 0; i < Composer.queuedCount; ++i) {
-        const SpriteCopy& sprite = Composer.queued[i];
+    for (uint32_t i = 0; i < frame.count; ++i) {
+        const SpriteCopy& sprite = frame.sprites[i].copy;
         const int32_t first = (sprite.top > 0 ? sprite.top : 0) >> BandShift;
         const int32_t bottom = sprite.top + sprite.size - 1;
         const int32_t last = (bottom < lastRow ? bottom : lastRow) >> BandShift;
@@ -167,88 +238,192 @@ void FileSprites() {
     }
 }
 
-int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
+// A key's print in the set: its high half, as its low half picks the slot.
+uint32_t KeyPrint(uint64_t key) { return static_cast<uint32_t>(key >> 32) | 1; }
 
-// The same picture at the same place gives the same key, and any change of
-// sheet, frame, place or size another one, but for a chance of 2^-64.
-uint64_t SpriteKey(const SpriteCopy& sprite) {
-    uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sprite.source));
-    key ^= (static_cast<uint64_t>(static_cast<uint32_t>(sprite.left)) << 32 |
-            static_cast<uint32_t>(sprite.top)) *
-           0x9E3779B97F4A7C15u;
-    key ^= static_cast<uint64_t>(sprite.size) << 56;
-    // The finaliser of splitmix64 spreads every input bit over the key.
-    key = (key ^ key >> 30) * 0xBF58476D1CE4E5B9u;
-    key = (key ^ key >> 27) * 0x94D049BB133111EBu;
-    return key ^ key >> 31;
+// The slot of `frame`'s set that holds `key`'s print, or the free one where
+// it would go.
+KeySlot& SlotOf(const FrameSprites& frame, uint64_t key) {
+    const uint32_t print = KeyPrint(key);
+    uint32_t slot = static_cast<uint32_t>(key) & frame.keyMask;
+    while (frame.keys[slot].print && frame.keys[slot].print != print)
+        slot = (slot + 1) & frame.keyMask;
+    return frame.keys[slot];
 }
 
-// Each tile's key of the sprites over it, this frame's, in drawing order:
-// the mix is not commutative, so covering order counts.
-void KeyTiles() {
-    Composer.current ^= 1;
-    uint64_t* keys = Composer.tileKeys[Composer.current];
-    const int32_t columns = Composer.tileColumns;
-    std::memset(keys, 0, static_cast<size_t>(columns) * Composer.tileRows * sizeof *keys);
-    const PixelGrid back = FrameBounds();
-    for (uint32_t i = 0; i < Composer.queuedCount; ++i) {
-        const SpriteCopy& sprite = Composer.queued[i];
-        const PixelRect on = ClipToGrid(back, sprite.left, sprite.top, sprite.size, sprite.size);
-        const uint64_t key = SpriteKey(sprite);
-        const int32_t lastColumn = (on.right - 1) >> TileShift;
-        for (int32_t row = on.top >> TileShift; row <= (on.bottom - 1) >> TileShift; ++row) {
-            uint64_t* tile = keys + static_cast<size_t>(row) * columns;
-            for (int32_t column = on.left >> TileShift; column <= lastColumn; ++column)
-                tile[column] = (tile[column] ^ key) * 0x100000001B3u;
+// The set of this frame's keys, in at least twice the slots of its sprites,
+// and which sprites share their key.
+void GatherKeys() {
+    FrameSprites& frame = Composer.sprites[Composer.current];
+    uint32_t slots = FirstCapacity;
+    while (slots < 2 * frame.count) slots *= 2;
+    if (!frame.keys || frame.keyMask + 1 < slots) {
+        delete[] frame.keys;
+        frame.keys = new (std::nothrow) KeySlot[slots];
+        frame.keyMask = slots - 1;
+        if (!frame.keys) return;
+    }
+    std::memset(frame.keys, 0, (static_cast<size_t>(frame.keyMask) + 1) * sizeof *frame.keys);
+    for (uint32_t i = 0; i < frame.count; ++i) {
+        KeyedSprite& sprite = frame.sprites[i];
+        KeySlot& slot = SlotOf(frame, sprite.key);
+        sprite.repeated = slot.print != 0;
+        if (!sprite.repeated) {
+            slot = KeySlot{KeyPrint(sprite.key), i};
+        } else if (slot.sprite != RepeatedKey) {
+            frame.sprites[slot.sprite].repeated = true;
+            slot.sprite = RepeatedKey;
         }
     }
 }
 
-void MarkTilesOf(const PixelRect& area) {
-    if (IsEmpty(area)) return;
-    for (int32_t row = area.top >> TileShift; row <= (area.bottom - 1) >> TileShift; ++row)
-        std::memset(
-            Composer.damagedTiles + static_cast<size_t>(row) * Composer.tileColumns +
-                (area.left >> TileShift),
-            1, static_cast<size_t>(((area.right - 1) >> TileShift) - (area.left >> TileShift) + 1));
-}
-
-// Marks the tiles whose keys differ from the last frame's, and both places of
-// a panel that moved or changed. Gives how many are marked.
-int64_t MarkDamagedTiles(const PixelRect& panel, bool panelChanged) {
-    const uint64_t* now = Composer.tileKeys[Composer.current];
-    const uint64_t* before = Composer.tileKeys[Composer.current ^ 1];
-    const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
-    uint8_t* marks = Composer.damagedTiles;
-    for (size_t i = 0; i < tiles; ++i) marks[i] = now[i] != before[i];
-    if (panelChanged) {
-        MarkTilesOf(Composer.lastPanel.onFrame);
-        MarkTilesOf(panel);
+// Marks the sprites of this frame and the last that stay: each alone with its
+// key in both frames, and the most of those that both frames draw in the same
+// order. The World's lists keep their order as records come and go, but a
+// record laid where another one went may take its key in another place of
+// the list, and the pixels of those that stay are as they were only if their
+// order is the same. Two keys that share a print by chance pair sprites that
+// do not stay, which their full keys tell.
+void FindStayingSprites(StayingPairs& pairs) {
+    FrameSprites& now = Composer.sprites[Composer.current];
+    FrameSprites& last = Composer.sprites[Composer.current ^ 1];
+    for (uint32_t i = 0; i < now.count; ++i) now.sprites[i].stays = false;
+    for (uint32_t i = 0; i < last.count; ++i) last.sprites[i].stays = false;
+    if (!last.keys || !last.count || !now.count) return;
+    if (pairs.capacity < now.count) {
+        delete[] pairs.rows;
+        pairs.rows = new (std::nothrow) uint32_t[4 * static_cast<size_t>(now.capacity)];
+        pairs.capacity = pairs.rows ? now.capacity : 0;
+        if (!pairs.rows) return;
     }
-    int64_t marked = 0;
-    for (size_t i = 0; i < tiles; ++i) marked += marks[i];
-    return marked;
+    // Each pair's sprites in this frame and the last, in this frame's order.
+    uint32_t* nowSprite = pairs.rows;
+    uint32_t* lastSprite = nowSprite + pairs.capacity;
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < now.count; ++i) {
+        if (now.sprites[i].repeated) continue;
+        const KeySlot& slot = SlotOf(last, now.sprites[i].key);
+        if (!slot.print || slot.sprite == RepeatedKey) continue;
+        nowSprite[count] = i;
+        lastSprite[count++] = slot.sprite;
+    }
+    // The longest run of pairs whose last sprites come in order too: ends[k]
+    // is the pair that ends the run of k + 1 pairs with the earliest last
+    // sprite, before[p] the pair before p in its run.
+    uint32_t* ends = lastSprite + pairs.capacity;
+    uint32_t* before = ends + pairs.capacity;
+    uint32_t longest = 0;
+    for (uint32_t p = 0; p < count; ++p) {
+        // The shortest run that p cannot end; in order, p goes on the longest.
+        uint32_t low = longest, high = longest;
+        if (longest && lastSprite[ends[longest - 1]] > lastSprite[p]) {
+            low = 0;
+            while (low < high) {
+                const uint32_t middle = (low + high) / 2;
+                if (lastSprite[ends[middle]] < lastSprite[p])
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+        }
+        before[p] = low ? ends[low - 1] : NoPair;
+        ends[low] = p;
+        if (low == longest) ++longest;
+    }
+    for (uint32_t p = longest ? ends[longest - 1] : NoPair; p != NoPair; p = before[p]) {
+        KeyedSprite& staying = now.sprites[nowSprite[p]];
+        KeyedSprite& stayed = last.sprites[lastSprite[p]];
+        if (staying.key == stayed.key) staying.stays = stayed.stays = true;
+    }
 }
 
-// Gathers the marked cells of `columns` x `rows` in place into cells twice as
-// large a side, half as many each way: marked when any of its four is.
-void GatherCells(int32_t columns, int32_t rows) {
+bool IsEmpty(const ChangeBox& box) { return box.right <= box.left; }
+
+// The smallest box holding both; either may be empty.
+ChangeBox Union(const ChangeBox& a, const ChangeBox& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return ChangeBox{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                     a.right > b.right ? a.right : b.right,
+                     a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
+// Adds `area` of the frame to the damage of the tiles it touches.
+void AddDamage(const PixelRect& exact) {
+    if (IsEmpty(exact)) return;
+    const PixelRect area{
+        exact.left & -DamageColumns, exact.top,
+        Smaller((exact.right + DamageColumns - 1) & -DamageColumns, Composer.width), exact.bottom};
+    const int32_t lastColumn = (area.right - 1) >> TileShift;
+    for (int32_t row = area.top >> TileShift; row <= (area.bottom - 1) >> TileShift; ++row) {
+        ChangeBox* cells = Composer.damagedCells + static_cast<size_t>(row) * Composer.tileColumns;
+        const uint16_t top = static_cast<uint16_t>(Larger(area.top, row << TileShift));
+        const uint16_t bottom = static_cast<uint16_t>(Smaller(area.bottom, (row + 1) << TileShift));
+        for (int32_t column = area.left >> TileShift; column <= lastColumn; ++column) {
+            const ChangeBox within{
+                static_cast<uint16_t>(Larger(area.left, column << TileShift)), top,
+                static_cast<uint16_t>(Smaller(area.right, (column + 1) << TileShift)), bottom};
+            cells[column] = Union(cells[column], within);
+        }
+    }
+}
+
+// Each tile's damage: the squares of the sprites that came or went, in this
+// frame and the last, and both places of a panel that moved or changed.
+// Gives how many tiles have damage.
+int64_t FindDamagedTiles(const PixelRect& panel, bool panelChanged) {
+    const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
+    std::memset(Composer.damagedCells, 0, tiles * sizeof *Composer.damagedCells);
+    FindStayingSprites(Composer.staying);
+    const PixelGrid bounds = FrameBounds();
+    for (const FrameSprites& frame : Composer.sprites)
+        for (uint32_t i = 0; i < frame.count; ++i) {
+            const KeyedSprite& sprite = frame.sprites[i];
+            if (!sprite.stays)
+                AddDamage(ClipToGrid(bounds, sprite.copy.left, sprite.copy.top, sprite.copy.size,
+                                     sprite.copy.size));
+        }
+    if (panelChanged) {
+        AddDamage(Composer.lastPanel.onFrame);
+        AddDamage(panel);
+    }
+    int64_t damaged = 0;
+    for (size_t tile = 0; tile < tiles; ++tile) damaged += !IsEmpty(Composer.damagedCells[tile]);
+    return damaged;
+}
+
+// Gathers the damage of the cells of `columns` x `rows` in place into cells
+// twice as large a side, half as many each way. Gives how many of those have
+// damage.
+int64_t GatherCells(int32_t columns, int32_t rows) {
     const int32_t gatheredColumns = (columns + 1) >> 1;
-    uint8_t* cells = Composer.gatheredCells;
+    ChangeBox* cells = Composer.damagedCells;
+    int64_t damaged = 0;
     for (int32_t row = 0; row < rows; row += 2)
         for (int32_t column = 0; column < columns; column += 2) {
-            uint8_t marked = cells[static_cast<size_t>(row) * columns + column];
+            ChangeBox damage = cells[static_cast<size_t>(row) * columns + column];
             if (column + 1 < columns)
-                marked |= cells[static_cast<size_t>(row) * columns + column + 1];
+                damage = Union(damage, cells[static_cast<size_t>(row) * columns + column + 1]);
             if (row + 1 < rows) {
-                marked |= cells[static_cast<size_t>(row + 1) * columns + column];
+                damage = Union(damage, cells[static_cast<size_t>(row + 1) * columns + column]);
                 if (column + 1 < columns)
-                    marked |= cells[static_cast<size_t>(row + 1) * columns + column + 1];
+                    damage =
+                        Union(damage, cells[static_cast<size_t>(row + 1) * columns + column + 1]);
             }
             // Row by row the gathered cells land before any cell still to be read.
-            cells[static_cast<size_t>(row >> 1) * gatheredColumns + (column >> 1)] = marked;
+            cells[static_cast<size_t>(row >> 1) * gatheredColumns + (column >> 1)] = damage;
+            damaged += !IsEmpty(damage);
         }
+    return damaged;
+}
+
+int64_t Area(const ChangeBox& box) {
+    return static_cast<int64_t>(box.right - box.left) * (box.bottom - box.top);
+}
+
+// Whether one rectangle around both costs less than the two apart.
+bool CheaperTogether(const ChangeBox& a, const ChangeBox& b) {
+    return Area(Union(a, b)) - Area(a) - Area(b) < Composer.rectCost;
 }
 
 // What showing the whole frame costs, in the pixels of a cut's cost: its one
@@ -256,22 +431,24 @@ void GatherCells(int32_t columns, int32_t rows) {
 // it cost about twice as much a pixel.
 int64_t WholeFrameCost() { return static_cast<int64_t>(Composer.width) * Composer.height / 2; }
 
-// The marked cells of `columns` x `rows`, each `cellSize` pixels a side, as
-// disjoint rectangles within the frame, ordered by their tops and then their
-// lefts: each row of cells gives its runs, gaps bridged where a rectangle
-// costs more than the pixels between, and a run that spans the columns of a
-// rectangle ending on the row above makes that one taller. Gives what
-// showing them costs, in pixels, or -1 when they take more than
+// The damaged cells of `columns` x `rows`, each `cellSize` pixels a side, cut
+// into disjoint rectangles: each row of cells gives its runs, gaps bridged
+// where a rectangle costs more than the pixels between, and a run that spans
+// the columns of a rectangle ending on the row above makes that one taller.
+// Each rectangle is then only as large as the damage of its cells. Gives
+// what showing them costs, in pixels, or -1 when they take more than
 // MostDamageRects or their cells alone cost more than the whole frame.
-int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamage& damage) {
-    const uint8_t* cells = Composer.gatheredCells;
-    int64_t marked = 0;
-    for (size_t i = 0; i < static_cast<size_t>(columns) * rows; ++i) marked += cells[i];
-    if (marked * cellSize * cellSize >= WholeFrameCost()) return -1;
+int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int64_t damagedCells,
+                     FrameDamage& damage) {
+    const ChangeBox* cells = Composer.damagedCells;
+    if (damagedCells * cellSize * cellSize >= WholeFrameCost()) return -1;
     const int64_t bridgedCells = Composer.rectCost / (static_cast<int64_t>(cellSize) * cellSize);
     const int32_t bridged = static_cast<int32_t>(bridgedCells < columns ? bridgedCells : columns);
-    int64_t cost = 0;
-    damage.count = 0;
+    // Each rectangle's columns, the cells' edges, that a run below must match
+    // to make it taller, and the damage within it.
+    int32_t spans[MostDamageRects][2];
+    ChangeBox boxes[MostDamageRects];
+    int32_t count = 0;
     // The rectangles that end on the row above, left to right, and those that
     // end on this row: the ones a run of the next row may make taller.
     int32_t ending[2][MostDamageRects];
@@ -283,55 +460,68 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, FrameDamag
         int32_t& hereCount = endingCount[row & 1];
         hereCount = 0;
         int32_t next = 0;  // the first rectangle above not left of this run
-        const int32_t top = row * cellSize;
-        const int32_t bottom = Smaller(top + cellSize, Composer.height);
         for (int32_t column = 0; column < columns;) {
-            if (!cells[column]) {
+            if (IsEmpty(cells[column])) {
                 ++column;
                 continue;
             }
-            const int32_t left = column * cellSize;
-            int32_t end = column;
-            for (int32_t look = column; look < columns && look <= end + bridged; ++look)
-                if (cells[look]) end = look;
-            column = end + 1;
-            const int32_t right = Smaller(column * cellSize, Composer.width);
-            cost += static_cast<int64_t>(right - left) * (bottom - top);
-            while (next < aboveCount && damage.rects[above[next]].left < left) ++next;
-            if (next < aboveCount && damage.rects[above[next]].left == left &&
-                damage.rects[above[next]].right == right) {
-                damage.rects[above[next]].bottom = bottom;
+            const int32_t first = column;
+            ChangeBox run = cells[column];
+            for (int32_t look = column + 1; look < columns && look <= column + bridged + 1; ++look)
+                if (!IsEmpty(cells[look])) {
+                    if (!CheaperTogether(run, cells[look])) break;
+                    run = Union(run, cells[look]);
+                    column = look;
+                }
+            ++column;
+            while (next < aboveCount && spans[above[next]][0] < first) ++next;
+            if (next < aboveCount && spans[above[next]][0] == first &&
+                spans[above[next]][1] == column && CheaperTogether(boxes[above[next]], run)) {
+                boxes[above[next]] = Union(boxes[above[next]], run);
                 here[hereCount++] = above[next++];
                 continue;
             }
-            if (damage.count == MostDamageRects) return -1;
-            cost += Composer.rectCost;
-            here[hereCount++] = damage.count;
-            damage.rects[damage.count++] = PixelRect{left, top, right, bottom};
+            if (count == MostDamageRects) return -1;
+            spans[count][0] = first;
+            spans[count][1] = column;
+            boxes[count] = run;
+            here[hereCount++] = count++;
         }
+    }
+    int64_t cost = count * Composer.rectCost;
+    damage.count = count;
+    for (int32_t i = 0; i < count; ++i) {
+        const ChangeBox& box = boxes[i];
+        damage.rects[i] = PixelRect{box.left, box.top, box.right, box.bottom};
+        cost += Area(box);
     }
     return cost;
 }
 
 // Finds where this frame differs from the last, as few rectangles as the
-// platform can take; false when that is the whole frame.
-bool FindDamage(FrameDamage& damage) {
+// platform can take; false when that is the whole frame. The cuts are tried
+// from the finest on, until one costs more than the one before.
+bool FindDamage(int64_t damagedTiles, FrameDamage& damage) {
     int32_t columns = Composer.tileColumns;
     int32_t rows = Composer.tileRows;
-    std::memcpy(Composer.gatheredCells, Composer.damagedTiles, static_cast<size_t>(columns) * rows);
+    int64_t damaged = damagedTiles;
     int64_t bestCost = WholeFrameCost();
     bool found = false;
     FrameDamage cut;
     for (int32_t shift = 0;; ++shift) {
-        const int64_t cost = CutIntoRects(columns, rows, TileSize << shift, cut);
+        const int64_t cost = shift < FirstCutShift
+                                 ? -1
+                                 : CutIntoRects(columns, rows, TileSize << shift, damaged, cut);
         if (cost >= 0 && cost < bestCost) {
             bestCost = cost;
             damage.count = cut.count;
             std::memcpy(damage.rects, cut.rects, cut.count * sizeof *cut.rects);
             found = true;
+        } else if (found) {
+            return true;  // coarser cells gather more pixels than they save rectangles
         }
         if (shift == CoarsestCellShift) return found;
-        GatherCells(columns, rows);
+        damaged = GatherCells(columns, rows);
         columns = (columns + 1) >> 1;
         rows = (rows + 1) >> 1;
     }
@@ -385,13 +575,8 @@ void ReleaseTables() {
     Composer.filing.bandEnds = nullptr;
     delete[] Composer.piece;
     Composer.piece = nullptr;
-    for (uint64_t*& keys : Composer.tileKeys) {
-        delete[] keys;
-        keys = nullptr;
-    }
-    delete[] Composer.damagedTiles;
-    delete[] Composer.gatheredCells;
-    Composer.damagedTiles = Composer.gatheredCells = nullptr;
+    delete[] Composer.damagedCells;
+    Composer.damagedCells = nullptr;
     Composer.bands = 0;
     Composer.tileColumns = Composer.tileRows = 0;
     Composer.composedBefore = false;
@@ -412,7 +597,8 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     ReleaseTables();
     Composer.rectCost = rectCost > 0 ? rectCost : 1;
     Composer.lastPanel = PlacedPanel{};
-    if (width <= 0 || height <= 0) return false;
+    for (FrameSprites& frame : Composer.sprites) frame.count = 0;
+    if (width <= 0 || height <= 0 || width > MostFrameSide || height > MostFrameSide) return false;
     const int32_t bands = (height + BandHeight - 1) >> BandShift;
     const int32_t columns = (width + TileSize - 1) >> TileShift;
     const int32_t rows = (height + TileSize - 1) >> TileShift;
@@ -420,10 +606,7 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     const int32_t piecePixels = Larger(PiecePixels, width);
     bool allocated = (Composer.filing.bandEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
     allocated &= (Composer.piece = new (std::nothrow) uint32_t[piecePixels]) != nullptr;
-    for (uint64_t*& keys : Composer.tileKeys)
-        allocated &= (keys = new (std::nothrow) uint64_t[tiles]()) != nullptr;
-    allocated &= (Composer.damagedTiles = new (std::nothrow) uint8_t[tiles]) != nullptr;
-    allocated &= (Composer.gatheredCells = new (std::nothrow) uint8_t[tiles]) != nullptr;
+    allocated &= (Composer.damagedCells = new (std::nothrow) ChangeBox[tiles]) != nullptr;
     if (!allocated) {
         ReleaseTables();
         return false;
@@ -442,9 +625,10 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
                   FrameDamage& damage) {
     damage.count = 0;
     if (!Composer.width) return;
+    Composer.current ^= 1;
     QueueWorld(sheets);
+    GatherKeys();
     FileSprites();
-    KeyTiles();
     PlacedPanel panel{panelPicture.pixels ? panelPicture : PixelGrid{nullptr, 0, 0}, panelX, panelY,
                       PixelRect{0, 0, 0, 0}};
     panel.onFrame =
@@ -455,11 +639,11 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
                               panel.picture.width != last.picture.width ||
                               panel.picture.height != last.picture.height;
     const int64_t marked =
-        Composer.composedBefore ? MarkDamagedTiles(panel.onFrame, panelChanged) : -1;
+        Composer.composedBefore ? FindDamagedTiles(panel.onFrame, panelChanged) : -1;
     Composer.composedBefore = true;
     Composer.lastPanel = panel;
     if (marked == 0) return;
-    if (marked < 0 || !FindDamage(damage)) {
+    if (marked < 0 || !FindDamage(marked, damage)) {
         damage.count = 1;
         damage.rects[0] = PixelRect{0, 0, Composer.width, Composer.height};
     }
@@ -473,7 +657,11 @@ void ComposeFrameAgain(const PieceShower& shower) {
 
 void EndComposing() {
     ReleaseTables();
-    delete[] Composer.queued;
+    for (FrameSprites& frame : Composer.sprites) {
+        delete[] frame.sprites;
+        delete[] frame.keys;
+    }
+    delete[] Composer.staying.rows;
     delete[] Composer.filing.sprites;
     Composer = FrameComposerState{};
 }

@@ -18,9 +18,9 @@ struct SpriteSheetPixels {
 };
 
 // Where a frame differs from the last one: at most MostDamageRects disjoint
-// rectangles within the frame, ordered by their tops and then their lefts,
-// or none when nothing changed. Scattered change is gathered into
-// larger rectangles, so more pixels than changed may be in them.
+// rectangles within the frame, roughly from the top down, or none when
+// nothing changed. Scattered change is gathered into larger rectangles, so
+// more pixels than changed may be in them.
 constexpr int32_t MostDamageRects = 1024;
 struct FrameDamage {
     int32_t count;
@@ -45,8 +45,9 @@ void StorePiece(void* target, const PixelGrid& piece, int32_t left, int32_t top)
 // rectangle costs the platform, as the number of pixels it copies in that
 // time: damage is cut into the rectangles that cost least, and it is the
 // whole frame where that costs less. Call it again when the sheets change.
-// False when the composer's tables cannot be had; then there is nothing to
-// compose until the next call.
+// False when the composer's tables cannot be had, or the frame is wider or
+// taller than 65,535 pixels; then there is nothing to compose until the next
+// call.
 bool BeginComposing(int32_t width, int32_t height, int64_t rectCost);
 
 // One frame, as if drawn whole on black: walls, bombs, flames and players of
