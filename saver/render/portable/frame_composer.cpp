@@ -24,16 +24,15 @@ constexpr int32_t PiecePixels = 1 << 16;
 // same picture at the same place, known by its key) leaves its pixels as
 // they were, so long as those that stay are drawn in the same order, and
 // only the squares of the sprites that came or went, in this frame and the
-// last, can differ. Those squares are gathered on tiles of 16 x 16 pixels,
-// each tile keeping the box of the damage within it.
-constexpr int32_t TileShift = 4;
+// last, can differ. Those squares are gathered on tiles of 32 x 32 pixels,
+// each tile keeping the box of the damage within it: once rectangles shrink
+// to their damage, finer tiles cost the platform about as much and take
+// four times the work.
+constexpr int32_t TileShift = 5;
 constexpr int32_t TileSize = 1 << TileShift;
-// Damage is cut on cells of 2, 4, 8 and 16 tiles a side, and the cut that
-// costs the platform least is taken. Cut on single tiles it costs about as
-// much, once each rectangle is shrunk to its damage, but takes four times
-// the work to cut.
-constexpr int32_t FirstCutShift = 1;
-constexpr int32_t CoarsestCellShift = 4;
+// Damage is cut on tiles, and on cells of 2, 4 and 8 tiles a side, and the
+// cut that costs the platform least is taken.
+constexpr int32_t CoarsestCellShift = 3;
 // Damage is widened to whole runs of 8 columns: the platform copies a
 // rectangle row by row, and rows of odd widths and places cost it more than
 // the few pixels more.
@@ -509,9 +508,7 @@ bool FindDamage(int64_t damagedTiles, FrameDamage& damage) {
     bool found = false;
     FrameDamage cut;
     for (int32_t shift = 0;; ++shift) {
-        const int64_t cost = shift < FirstCutShift
-                                 ? -1
-                                 : CutIntoRects(columns, rows, TileSize << shift, damaged, cut);
+        const int64_t cost = CutIntoRects(columns, rows, TileSize << shift, damaged, cut);
         if (cost >= 0 && cost < bestCost) {
             bestCost = cost;
             damage.count = cut.count;
