@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
             FrameDamage damage;
             DrawStandInPanel(panel, 0);
             ShownPanel shown{};
-            RenewPanelReading(shown, StartSecond, panel.height);
+            RenewPanelReading(shown, StartSecond, panel.width, panel.height);
             int redraws = 0;
             ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, store, damage);
             double seconds = 0, rects = 0, area = 0;
@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
             for (int frame = 1; frame <= frames; ++frame) {
                 SimulateTick();
                 MoveInfoPanel();
-                const PanelRows rows =
-                    RenewPanelReading(shown, StartSecond + frame / FramesPerSecond, panel.height);
-                const bool redrawn = rows.top < rows.bottom;
+                const bool redrawn = RenewPanelReading(shown, StartSecond + frame / FramesPerSecond,
+                                                       panel.width, panel.height)
+                                         .count > 0;
                 if (redrawn) DrawStandInPanel(panel, frame);
                 redraws += redrawn;
                 const auto start = std::chrono::steady_clock::now();

@@ -90,8 +90,9 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
     World.TotalDeaths = 678;
     TestFrame panel(PanelWidth(Settings.SkinCount), PanelHeight);
     BoxText text{panel.Grid(), {}};
+    ShownPanel shown{};
     DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text},
-                     FixedClockSeconds, PanelRows{0, panel.height});
+                     FixedClockSeconds, PixelRect{0, 0, panel.width, panel.height}, shown);
 
     auto at = [&](int32_t x, int32_t y) {
         return panel.pixels[static_cast<size_t>(y) * panel.width + x];
@@ -151,75 +152,129 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
     }
 }
 
-// Texts as boxes over their whole cells and two rows beyond on each side, as
-// far as a glyph may reach, each colour mixed with what lies under it so that
-// the drawing order shows; painted within `rows` alone, as the platform's
-// text output is asked to.
+// Texts as boxes over their whole cells and two pixels beyond on each side,
+// as far as a glyph may reach, each colour mixed with what lies under it so
+// that the drawing order shows; painted within `area` alone, as the
+// platform's text output is asked to. Digits are as wide as the platform's
+// widest: 16 pixels in the large font, 14 in the small ones.
 struct ReachingText {
     PixelGrid target;
-    PanelRows rows;
+    PixelRect area;
 };
+
+int32_t MeasureWideBox(void*, const char* text, PanelFont font) {
+    return static_cast<int32_t>(std::strlen(text)) * PanelFontCellHeight(font);
+}
 
 void DrawReachingBox(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
                      PanelFont font, uint32_t colour) {
-    const ReachingText& box = *static_cast<ReachingText*>(context);
-    const int32_t width = MeasureBox(nullptr, text, font);
+    const ReachingText& box = *static_cast<const ReachingText*>(context);
+    const int32_t width = MeasureWideBox(nullptr, text, font);
     const int32_t cell = PanelFontCellHeight(font);
-    const int32_t left = anchor == TextAnchor::TopLeft ? x : x - width;
+    const int32_t left = (anchor == TextAnchor::TopLeft ? x : x - width) - 2;
     const int32_t top = (anchor == TextAnchor::TopLeft ? y : y - cell) - 2;
+    const PixelRect& area = box.area;
     for (int32_t row = top; row < top + cell + 4; ++row)
-        for (int32_t column = left; column < left + width; ++column)
-            if (column >= 0 && row >= box.rows.top && row >= 0 && row < box.rows.bottom &&
-                column < box.target.width && row < box.target.height) {
+        for (int32_t column = left; column < left + width + 4; ++column)
+            if (column >= area.left && row >= area.top && column < area.right &&
+                row < area.bottom && column >= 0 && row >= 0 && column < box.target.width &&
+                row < box.target.height) {
                 uint32_t& pixel =
                     box.target.pixels[static_cast<size_t>(row) * box.target.width + column];
-                pixel = (pixel * 3 + colour + static_cast<uint32_t>(row)) & ColourBits;
+                pixel = (pixel * 3 + colour + static_cast<uint32_t>(row + column)) & ColourBits;
             }
 }
 
-// A kept picture drawn again only in the rows that its reading changed in
-// must be the picture drawn whole for the new reading: the counts alone, the
-// clock alone, both, and neither. Texts reach across the border between the
-// counts and the status lines.
+// A kept picture drawn again only where its reading changed must be the
+// picture drawn whole for the new reading: one living count, one death
+// count, counts that grow and shrink past their neighbours, the clock alone,
+// all at once, and nothing. Texts reach across the border between the counts
+// and the status lines, and wide counts under the next block's icon.
 TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
     TestSheet sheet = MakeTestSheet(480, 216, 1);
     const int32_t width = PanelWidth(Settings.SkinCount);
     const int32_t start = FixedClockSeconds;
-    enum Drawn { None, Top, Bottom, Whole };
+    // The skins of the second and third blocks.
+    std::vector<int32_t> shownSkins;
+    for (int32_t skin = 0; skin < SkinTotal; ++skin)
+        if (Settings.SkinSelect & (1u << skin)) shownSkins.push_back(skin);
+    ASSERT_GE(shownSkins.size(), 3u);
+    const int32_t second = shownSkins[1], third = shownSkins[2];
     const struct {
         const char* step;
+        int32_t skin;  // whose counts change; -1 all
+        int32_t alive;
         int64_t deaths;
         int32_t now;
-        Drawn wanted;
+        int32_t wantedAreas;  // -1: any but none
     } steps[] = {
-        {"first", 5, start, Whole},       {"nothing changed", 5, start, None},
-        {"counts", 99999999, start, Top}, {"clock", 99999999, start + 1, Bottom},
-        {"both", 7, start + 61, Whole},
+        {"first", -1, 5, 5, start, 1},
+        {"nothing changed", -1, 5, 5, start, 0},
+        {"one living count", second, 6, 5, start, 2},
+        {"one death count", second, 6, 7, start, 2},
+        {"a count wider than its block", third, 1234567, 5, start, 2},
+        {"the wide count narrow again", third, 6, 5, start, 2},
+        {"every count", -1, 9, 99999999, start, -1},
+        {"clock", -1, 9, 99999999, start + 1, 1},
+        {"all at once", -1, 7, 3, start + 61, -1},
     };
     TestFrame kept(width, PanelHeight);
     ShownPanel shown{};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
-        for (int32_t skin = 0; skin < SkinTotal; ++skin) World.DeathsBySkin[skin] = step.deaths;
-        World.TotalDeaths = step.deaths;
-        const PanelRows rows = RenewPanelReading(shown, step.now, PanelHeight);
-        const Drawn drawn = rows.top >= rows.bottom                       ? None
-                            : rows.top == 0 && rows.bottom == PanelHeight ? Whole
-                            : rows.top == 0                               ? Top
-                                                                          : Bottom;
-        EXPECT_EQ(drawn, step.wanted) << rows.top << " to " << rows.bottom;
-        ReachingText keptText{kept.Grid(), rows};
-        DrawPanelPicture(kept.Grid(), sheet.Marked(),
-                         PanelTextOutput{MeasureBox, DrawReachingBox, &keptText}, step.now, rows);
+        World.TotalAlive = 0;
+        World.TotalDeaths = 0;
+        for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+            if (step.skin < 0 || step.skin == skin) {
+                World.AliveBySkin[skin] = step.alive;
+                World.DeathsBySkin[skin] = step.deaths;
+            }
+            World.TotalAlive += World.AliveBySkin[skin];
+            World.TotalDeaths += World.DeathsBySkin[skin];
+        }
+        const PanelRedraw redraw = RenewPanelReading(shown, step.now, width, PanelHeight);
+        if (step.wantedAreas >= 0) {
+            EXPECT_EQ(redraw.count, step.wantedAreas);
+        } else {
+            EXPECT_GT(redraw.count, 0);
+        }
+        for (int32_t i = 0; i < redraw.count; ++i) {
+            ReachingText keptText{kept.Grid(), redraw.areas[i]};
+            DrawPanelPicture(kept.Grid(), sheet.Marked(),
+                             PanelTextOutput{MeasureWideBox, DrawReachingBox, &keptText}, step.now,
+                             redraw.areas[i], shown);
+        }
         TestFrame whole(width, PanelHeight);
-        ReachingText wholeText{whole.Grid(), PanelRows{0, PanelHeight}};
+        const PixelRect all{0, 0, width, PanelHeight};
+        ReachingText wholeText{whole.Grid(), all};
+        ShownPanel fresh{};
         DrawPanelPicture(whole.Grid(), sheet.Marked(),
-                         PanelTextOutput{MeasureBox, DrawReachingBox, &wholeText}, step.now,
-                         PanelRows{0, PanelHeight});
+                         PanelTextOutput{MeasureWideBox, DrawReachingBox, &wholeText}, step.now,
+                         all, fresh);
         int32_t x = 0, y = 0;
         EXPECT_EQ(CountDifferences(kept, whole, &x, &y), 0)
             << "first at (" << x << ", " << y << ")";
     }
+    // A picture made anew narrower, as when fewer skins are shown: the lines
+    // end elsewhere, and all of them are drawn.
+    shown.drawn = false;
+    const int32_t narrower = width / 3;
+    const PanelRedraw redraw = RenewPanelReading(shown, start + 62, narrower, PanelHeight);
+    ASSERT_EQ(redraw.count, 1);
+    TestFrame anew(narrower, PanelHeight);
+    ReachingText anewText{anew.Grid(), redraw.areas[0]};
+    DrawPanelPicture(anew.Grid(), sheet.Marked(),
+                     PanelTextOutput{MeasureWideBox, DrawReachingBox, &anewText}, start + 62,
+                     redraw.areas[0], shown);
+    TestFrame whole(narrower, PanelHeight);
+    const PixelRect all{0, 0, narrower, PanelHeight};
+    ReachingText wholeText{whole.Grid(), all};
+    ShownPanel fresh{};
+    DrawPanelPicture(whole.Grid(), sheet.Marked(),
+                     PanelTextOutput{MeasureWideBox, DrawReachingBox, &wholeText}, start + 62, all,
+                     fresh);
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(CountDifferences(anew, whole, &x, &y), 0) << "first at (" << x << ", " << y << ")";
 }
 
 // A line reads label, highlight, rest from the left and ends 4 pixels left of
@@ -289,8 +344,9 @@ TEST_F(PanelLayoutTest, CountsPast32BitsAndTheTimerAcrossTheWrap) {
     TestSheet sheet = MakeTestSheet(480, 216, 1);
     TestFrame panel(PanelWidth(Settings.SkinCount), PanelHeight);
     BoxText text{panel.Grid(), {}};
+    ShownPanel shown{};
     DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text}, now,
-                     PanelRows{0, panel.height});
+                     PixelRect{0, 0, panel.width, panel.height}, shown);
     bool countShown = false, timerShown = false;
     for (const DrawnText& drawn : text.drawn) {
         countShown |= drawn.text == "4294967296";

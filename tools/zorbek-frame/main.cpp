@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
                  InfoPanel.height);
     std::vector<uint32_t> panelPixels(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
     const PixelGrid panel{panelPixels.data(), InfoPanel.width, InfoPanel.height};
+    ShownPanel shown{};
     DrawPanelPicture(panel, sheets.player, PanelTextOutput{MeasureNothing, ListText, textList},
-                     WallClockSeconds(), PanelRows{0, panel.height});
+                     WallClockSeconds(), PixelRect{0, 0, panel.width, panel.height}, shown);
     const bool listed = std::fclose(textList) == 0;
 
     std::vector<uint32_t> backPixels(static_cast<size_t>(width) * height, 0);

@@ -24,7 +24,7 @@ constexpr int32_t StatusLineInset = 4;
 // The five lines' bottoms, from the panel's bottom edge up.
 constexpr int32_t LastBaselineAbove = 2;
 constexpr int32_t StatusLinePitch = 12;
-constexpr int32_t StatusLineCount = 5;
+constexpr int32_t StatusLineCount = PanelStatusLines;
 enum StatusLine : int32_t { SpaceLine, DonateLine, TimerLine, AddressLine, ClockLine };
 
 constexpr int TextCapacity = 64;  // the longest number or time text and more
@@ -32,16 +32,42 @@ constexpr int TextCapacity = 64;  // the longest number or time text and more
 // A glyph may reach this many rows past its font's cell.
 constexpr int32_t GlyphSlack = 2;
 
-constexpr PanelRows AllRows{INT32_MIN, INT32_MAX};
+constexpr PixelRect Everywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+
+// Rows of the picture, from `top` to before `bottom`.
+struct Rows {
+    int32_t top, bottom;
+};
 
 // The rows a text whose cell starts at `top` in `font` may write into.
-PanelRows TextReach(int32_t top, PanelFont font) {
-    return PanelRows{top - GlyphSlack, top + PanelFontCellHeight(font) + GlyphSlack};
+Rows TextReach(int32_t top, PanelFont font) {
+    return Rows{top - GlyphSlack, top + PanelFontCellHeight(font) + GlyphSlack};
 }
 
-bool MayReach(int32_t top, PanelFont font, PanelRows rows) {
-    const PanelRows reach = TextReach(top, font);
-    return reach.top < rows.bottom && reach.bottom > rows.top;
+// Whether a text of `font` whose cell starts at `top`, and that writes within
+// the columns from `left` to before `right`, may write into `area`.
+bool MayReach(int32_t top, PanelFont font, int32_t left, int32_t right, const PixelRect& area) {
+    const Rows reach = TextReach(top, font);
+    return reach.top < area.bottom && reach.bottom > area.top && left - GlyphSlack < area.right &&
+           right + GlyphSlack > area.left;
+}
+
+int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
+
+int32_t DigitsOf(int64_t value) {
+    int32_t digits = 1;
+    for (; value >= 10 || value <= -10; value /= 10) ++digits;
+    return digits + (value < 0);
+}
+
+// Where a count may write, from its left: no digit is wider than its
+// font's cell is high.
+int32_t CountReach(int64_t value, PanelFont font) {
+    return DigitsOf(value) * PanelFontCellHeight(font);
+}
+
+bool Overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 int32_t BaselineOf(int32_t height, int32_t line) {
@@ -57,19 +83,22 @@ int32_t StatusLineTop(int32_t height, int32_t line) {
 }
 
 void DrawSkinIcon(const PixelGrid& panel, const PixelGrid& playerSheet, int32_t x, int32_t skin,
-                  PanelRows rows) {
+                  const PixelRect& area) {
     if (!playerSheet.pixels || playerSheet.width < PanelIconSize ||
         playerSheet.height < (skin + 1) * PanelIconPitch)
         return;
     const SpriteCopy icon{playerSheet.pixels + skin * PanelIconPitch * playerSheet.width,
                           playerSheet.width, x, PanelIconTop, PanelIconSize};
-    CopyKeyedSprite(icon, PixelRect{0, rows.top, panel.width, rows.bottom}, panel);
+    const PixelRect clip{area.left > 0 ? area.left : 0, area.top > 0 ? area.top : 0,
+                         area.right < panel.width ? area.right : panel.width,
+                         area.bottom < panel.height ? area.bottom : panel.height};
+    if (!IsEmpty(clip)) CopyKeyedSprite(icon, clip, panel);
 }
 
 // The death counts are 64-bit: a year of a crowded arena passes 2^31 deaths.
 void WriteCount(const PanelTextOutput& text, int32_t x, int32_t y, int64_t value, PanelFont font,
-                PanelRows rows) {
-    if (!MayReach(y, font, rows)) return;
+                const PixelRect& area) {
+    if (!MayReach(y, font, x, x + CountReach(value, font), area)) return;
     char digits[TextCapacity];
     std::snprintf(digits, sizeof digits, "%" PRId64, value);
     text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
@@ -88,34 +117,27 @@ PanelReading ReadPanel(int32_t now) {
     return reading;
 }
 
-bool HasSameCounts(const PanelReading& a, const PanelReading& b) {
-    for (int32_t skin = 0; skin < SkinTotal; ++skin)
-        if (a.aliveBySkin[skin] != b.aliveBySkin[skin] ||
-            a.deathsBySkin[skin] != b.deathsBySkin[skin])
-            return false;
-    return a.totalAlive == b.totalAlive && a.totalDeaths == b.totalDeaths;
-}
-
 bool HasSameClock(const PanelReading& a, const PanelReading& b) {
     return a.startTime == b.startTime && a.now == b.now;
 }
 
-// The five status lines, those that may reach `rows`.
+// The five status lines, those that may reach `area`, each noting its left
+// end in `lefts`.
 void DrawStatusLinesIn(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now,
-                       PanelRows rows) {
+                       const PixelRect& area, int32_t* lefts) {
     const PanelFont textFont = StatusFont;
     const PanelFont highlightFont = StatusHighlightFont;
     auto reaches = [&](StatusLine line) {
-        return MayReach(StatusLineTop(height, line), textFont, rows);
+        return MayReach(StatusLineTop(height, line), textFont, lefts[line], width, area);
     };
     if (reaches(SpaceLine))
-        DrawStatusLine(text, BaselineOf(height, SpaceLine), "Press", " SPACE ",
-                       "to play zorbek online!", StatusGreen, StatusYellow, width, textFont,
-                       highlightFont);
+        lefts[SpaceLine] = DrawStatusLine(text, BaselineOf(height, SpaceLine), "Press", " SPACE ",
+                                          "to play zorbek online!", StatusGreen, StatusYellow,
+                                          width, textFont, highlightFont);
     if (reaches(DonateLine))
-        DrawStatusLine(text, BaselineOf(height, DonateLine), "Press", " D ",
-                       "to donate this project!", StatusGreen, StatusYellow, width, textFont,
-                       highlightFont);
+        lefts[DonateLine] = DrawStatusLine(text, BaselineOf(height, DonateLine), "Press", " D ",
+                                           "to donate this project!", StatusGreen, StatusYellow,
+                                           width, textFont, highlightFont);
 
     if (reaches(TimerLine)) {
         char timer[TextCapacity];
@@ -124,12 +146,14 @@ void DrawStatusLinesIn(const PanelTextOutput& text, int32_t width, int32_t heigh
         const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) -
                                                      static_cast<uint32_t>(World.StartTime));
         std::snprintf(timer, sizeof timer, "%d:%02d", elapsed / 60, elapsed % 60);
-        DrawStatusLine(text, BaselineOf(height, TimerLine), "Timer ", timer, nullptr, PanelWhite,
-                       PanelWhite, width, textFont, highlightFont);
+        lefts[TimerLine] =
+            DrawStatusLine(text, BaselineOf(height, TimerLine), "Timer ", timer, nullptr,
+                           PanelWhite, PanelWhite, width, textFont, highlightFont);
     }
     if (reaches(AddressLine))
-        DrawStatusLine(text, BaselineOf(height, AddressLine), "Zorbek online ", GameSiteAddress,
-                       nullptr, StatusOrange, PanelWhite, width, textFont, highlightFont);
+        lefts[AddressLine] =
+            DrawStatusLine(text, BaselineOf(height, AddressLine), "Zorbek online ", GameSiteAddress,
+                           nullptr, StatusOrange, PanelWhite, width, textFont, highlightFont);
 
     if (reaches(ClockLine)) {
         // Read as unsigned: the 32-bit seconds stay valid past 2038.
@@ -138,8 +162,9 @@ void DrawStatusLinesIn(const PanelTextOutput& text, int32_t width, int32_t heigh
         if (const std::tm* local = std::localtime(&seconds))
             std::snprintf(clock, sizeof clock, "%d:%02d:%02d", local->tm_hour, local->tm_min,
                           local->tm_sec);
-        DrawStatusLine(text, BaselineOf(height, ClockLine), "Now ", clock, nullptr, PanelWhite,
-                       PanelWhite, width, textFont, highlightFont);
+        lefts[ClockLine] =
+            DrawStatusLine(text, BaselineOf(height, ClockLine), "Now ", clock, nullptr, PanelWhite,
+                           PanelWhite, width, textFont, highlightFont);
     }
 }
 
@@ -158,10 +183,10 @@ int32_t PanelTotalsX(int32_t skinCount) {
 
 int32_t PanelWidth(int32_t skinCount) { return PanelTotalsX(skinCount) + TotalsWidth; }
 
-void DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* label,
-                    const char* highlight, const char* rest, uint32_t textColour,
-                    uint32_t highlightColour, int32_t rightEdge, PanelFont textFont,
-                    PanelFont highlightFont) {
+int32_t DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* label,
+                       const char* highlight, const char* rest, uint32_t textColour,
+                       uint32_t highlightColour, int32_t rightEdge, PanelFont textFont,
+                       PanelFont highlightFont) {
     int32_t used = StatusLineInset;
     if (rest) {
         const int32_t width = text.measure(text.context, rest, textFont);
@@ -177,38 +202,78 @@ void DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* 
     }
     text.draw(text.context, label, rightEdge - used, baselineY, TextAnchor::BottomRight, textFont,
               textColour);
+    return rightEdge - used - text.measure(text.context, label, textFont);
 }
 
 void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now) {
-    DrawStatusLinesIn(text, width, height, now, AllRows);
+    int32_t lefts[StatusLineCount] = {};
+    DrawStatusLinesIn(text, width, height, now, Everywhere, lefts);
 }
 
-PanelRows RenewPanelReading(ShownPanel& shown, int32_t now, int32_t height) {
+PixelRect PanelRedrawBounds(const PanelRedraw& redraw) {
+    if (redraw.count == 0) return PixelRect{0, 0, 0, 0};
+    PixelRect bounds = redraw.areas[0];
+    for (int32_t i = 1; i < redraw.count; ++i) {
+        const PixelRect& area = redraw.areas[i];
+        if (area.left < bounds.left) bounds.left = area.left;
+        if (area.top < bounds.top) bounds.top = area.top;
+        if (area.right > bounds.right) bounds.right = area.right;
+        if (area.bottom > bounds.bottom) bounds.bottom = area.bottom;
+    }
+    return bounds;
+}
+
+PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int32_t height) {
     const PanelReading reading = ReadPanel(now);
-    const bool countsChanged = !shown.drawn || !HasSameCounts(reading, shown.reading);
-    const bool clockChanged = !shown.drawn || !HasSameClock(reading, shown.reading);
+    const PanelReading before = shown.reading;
+    const bool wasDrawn = shown.drawn;
     shown.reading = reading;
     shown.drawn = true;
-    // The counts are the top texts, the death counts the lowest of them; the
-    // clock's line is the last, below the timer's.
-    static_assert(PanelDeathsTop > PanelAliveTop, "");
+    PanelRedraw redraw{};
+    if (!wasDrawn) {
+        // A picture made anew may be of another width: where its lines end
+        // is found again as it is drawn whole.
+        for (int32_t& left : shown.statusLeft) left = 0;
+        redraw.count = 1;
+        redraw.areas[0] = PixelRect{0, 0, width, height};
+        return redraw;
+    }
+    // A count that changed, where it may write before or now. The living
+    // counts' rows stay clear of the status lines', the death counts' do not.
+    auto addCount = [&](int32_t x, int32_t top, PanelFont font, int64_t then, int64_t value) {
+        if (value == then) return;
+        const int32_t reach = Larger(CountReach(then, font), CountReach(value, font));
+        const Rows rows = TextReach(top, font);
+        redraw.areas[redraw.count++] =
+            PixelRect{x - GlyphSlack, rows.top, x + reach + GlyphSlack, rows.bottom};
+    };
+    int32_t k = 0;
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+        if (!(Settings.SkinSelect & (1u << skin))) continue;
+        const int32_t x = PanelBlockOf(Settings.SkinCount, k++).countX;
+        addCount(x, PanelAliveTop, PanelFont::LargeBold, before.aliveBySkin[skin],
+                 reading.aliveBySkin[skin]);
+        addCount(x, PanelDeathsTop, PanelFont::Small, before.deathsBySkin[skin],
+                 reading.deathsBySkin[skin]);
+    }
+    const int32_t totalsX = PanelTotalsX(Settings.SkinCount);
+    addCount(totalsX, PanelAliveTop, PanelFont::LargeBold, before.totalAlive, reading.totalAlive);
+    addCount(totalsX, PanelDeathsTop, PanelFont::Small, before.totalDeaths, reading.totalDeaths);
+    // The clock's line is the last, below the timer's.
     static_assert(ClockLine > TimerLine, "");
-    const PanelRows countRows{0, TextReach(PanelDeathsTop, PanelFont::Small).bottom};
-    const PanelRows clockRows{TextReach(StatusLineTop(height, TimerLine), StatusFont).top, height};
-    if (countsChanged && clockChanged) return PanelRows{0, height};
-    if (countsChanged) return countRows;
-    if (clockChanged) return clockRows;
-    return PanelRows{0, 0};
+    if (!HasSameClock(reading, before))
+        redraw.areas[redraw.count++] = PixelRect{
+            0, TextReach(StatusLineTop(height, TimerLine), StatusFont).top, width, height};
+    return redraw;
 }
 
 void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
-                      const PanelTextOutput& text, int32_t now, PanelRows rows) {
+                      const PanelTextOutput& text, int32_t now, const PixelRect& area,
+                      ShownPanel& shown) {
     if (!panel.pixels) return;
-    if (rows.top < 0) rows.top = 0;
-    if (rows.bottom > panel.height) rows.bottom = panel.height;
-    if (rows.top >= rows.bottom) return;
-    DrawOutlinedRectRows(panel, PixelRect{0, 0, panel.width, panel.height}, rows.top, rows.bottom,
-                         PanelWhite, PanelFill);
+    const PixelRect whole{0, 0, panel.width, panel.height};
+    if (!Overlaps(area, whole)) return;
+    DrawOutlinedRectWithin(panel, whole, area, PanelWhite, PanelFill);
     // Icon, counts, emblem icon, block by block: a wide count reaches under
     // the next icon, which covers it.
     const int32_t skinCount = Settings.SkinCount;
@@ -216,16 +281,16 @@ void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
         if (!(Settings.SkinSelect & (1u << skin))) continue;
         const PanelSkinBlock block = PanelBlockOf(skinCount, k);
-        DrawSkinIcon(panel, playerSheet, block.iconX, skin, rows);
+        DrawSkinIcon(panel, playerSheet, block.iconX, skin, area);
         WriteCount(text, block.countX, PanelAliveTop, World.AliveBySkin[skin], PanelFont::LargeBold,
-                   rows);
+                   area);
         WriteCount(text, block.countX, PanelDeathsTop, World.DeathsBySkin[skin], PanelFont::Small,
-                   rows);
-        DrawSkinIcon(panel, playerSheet, block.emblemX, skin, rows);
+                   area);
+        DrawSkinIcon(panel, playerSheet, block.emblemX, skin, area);
         ++k;
     }
     const int32_t totalsX = PanelTotalsX(skinCount);
-    WriteCount(text, totalsX, PanelAliveTop, World.TotalAlive, PanelFont::LargeBold, rows);
-    WriteCount(text, totalsX, PanelDeathsTop, World.TotalDeaths, PanelFont::Small, rows);
-    DrawStatusLinesIn(text, panel.width, panel.height, now, rows);
+    WriteCount(text, totalsX, PanelAliveTop, World.TotalAlive, PanelFont::LargeBold, area);
+    WriteCount(text, totalsX, PanelDeathsTop, World.TotalDeaths, PanelFont::Small, area);
+    DrawStatusLinesIn(text, panel.width, panel.height, now, area, shown.statusLeft);
 }

@@ -42,11 +42,12 @@ int32_t PanelWidth(int32_t skinCount);
 
 // One status line: label, highlight and rest side by side, laid out from the
 // right so that the line ends a few pixels left of `rightEdge`, all on the
-// bottom line `baselineY`. `highlight` and `rest` may be null.
-void DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* label,
-                    const char* highlight, const char* rest, uint32_t textColour,
-                    uint32_t highlightColour, int32_t rightEdge, PanelFont textFont,
-                    PanelFont highlightFont);
+// bottom line `baselineY`. `highlight` and `rest` may be null. Gives the
+// line's left end.
+int32_t DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const char* label,
+                       const char* highlight, const char* rest, uint32_t textColour,
+                       uint32_t highlightColour, int32_t rightEdge, PanelFont textFont,
+                       PanelFont highlightFont);
 
 // The five status lines of a panel `width` x `height`: the two key hints, the
 // run timer, the game site's address and the clock, both of the one reading
@@ -64,29 +65,41 @@ struct PanelReading {
     int32_t startTime;
     int32_t now;
 };
+constexpr int32_t PanelStatusLines = 5;
+
 // What a kept picture shows; not `drawn` until one is drawn, nor once the
-// picture is made anew.
+// picture is made anew. Each status line's left end, as last drawn, tells
+// what it may cover; 0 until it is drawn.
 struct ShownPanel {
     PanelReading reading;
     bool drawn;
+    int32_t statusLeft[PanelStatusLines];
 };
 
-// Rows of the picture, from `top` to before `bottom`; none when empty.
-struct PanelRows {
-    int32_t top, bottom;
+// Where a kept picture must be drawn again: rectangles of it, none when
+// nothing changed. At most one per count and one for the timer and clock.
+constexpr int32_t MostPanelRedraws = 2 * (SkinTotal + 1) + 1;
+struct PanelRedraw {
+    int32_t count;
+    PixelRect areas[MostPanelRedraws];
 };
-// The rows of the kept picture of `shown`, `height` rows high, that must be
-// drawn again for `now`: none, those the counts may reach when only counts
-// changed, those the timer and the clock may reach when only the clock did,
-// or all. The counts change far more often than the clock, and text is dear
-// (GDI under Wine). `shown` then holds the reading at `now` and counts as
-// drawn.
-PanelRows RenewPanelReading(ShownPanel& shown, int32_t now, int32_t height);
+// The smallest rectangle holding them all; empty when there are none.
+PixelRect PanelRedrawBounds(const PanelRedraw& redraw);
 
-// The picture onto `panel`, a grid of the panel's size, within `rows` alone:
+// Where the kept picture of `shown`, `width` x `height`, must be drawn again
+// for `now`: the place of each count that changed, old and new, the timer's
+// and the clock's rows when the clock moved on, or the whole picture when
+// none was drawn. The counts change far more
+// often than the clock, and text is dear (GDI under Wine). `shown` then holds
+// the reading at `now` and counts as drawn.
+PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int32_t height);
+
+// The picture onto `panel`, a grid of the panel's size, within `area` alone:
 // the outlined rectangle, the skins' blocks and the totals of the World's
 // counts, icons from the run-marked `playerSheet`, and the status lines at
-// `now`. `text` must write nothing outside `rows` either; the rows come out
-// as a whole drawing would leave them.
+// `now`. `text` must write nothing outside `area` either; the area comes out
+// as a whole drawing would leave it. The status lines drawn note their left
+// ends in `shown`.
 void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
-                      const PanelTextOutput& text, int32_t now, PanelRows rows);
+                      const PanelTextOutput& text, int32_t now, const PixelRect& area,
+                      ShownPanel& shown);

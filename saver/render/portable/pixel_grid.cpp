@@ -79,24 +79,28 @@ void ClearPixels(const PixelGrid& target, const PixelRect& area) {
 
 void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t outline,
                       uint32_t fill) {
-    DrawOutlinedRectRows(target, area, area.top, area.bottom, outline, fill);
+    DrawOutlinedRectWithin(target, area, area, outline, fill);
 }
 
-void DrawOutlinedRectRows(const PixelGrid& target, const PixelRect& area, int32_t firstRow,
-                          int32_t endRow, uint32_t outline, uint32_t fill) {
-    if (IsEmpty(area)) return;
-    const int32_t width = area.right - area.left;
-    const int32_t first = firstRow > area.top ? firstRow : area.top;
-    const int32_t end = endRow < area.bottom ? endRow : area.bottom;
-    uint32_t* row = target.pixels + static_cast<size_t>(first) * target.width + area.left;
+void DrawOutlinedRectWithin(const PixelGrid& target, const PixelRect& area, const PixelRect& clip,
+                            uint32_t outline, uint32_t fill) {
+    const int32_t left = clip.left > area.left ? clip.left : area.left;
+    const int32_t right = clip.right < area.right ? clip.right : area.right;
+    const int32_t first = clip.top > area.top ? clip.top : area.top;
+    const int32_t end = clip.bottom < area.bottom ? clip.bottom : area.bottom;
+    if (left >= right || first >= end) return;
+    uint32_t* row = target.pixels + static_cast<size_t>(first) * target.width;
     for (int32_t y = first; y < end; ++y, row += target.width) {
         if (y == area.top || y == area.bottom - 1) {
-            FillRow(row, width, outline);
+            FillRow(row + left, right - left, outline);
             continue;
         }
-        row[0] = outline;
-        FillRow(row + 1, width - 2, fill);
-        row[width - 1] = outline;
+        // The inside, then the two edges where the columns take them in.
+        const int32_t insideLeft = left > area.left ? left : area.left + 1;
+        const int32_t insideRight = right < area.right ? right : area.right - 1;
+        if (insideLeft < insideRight) FillRow(row + insideLeft, insideRight - insideLeft, fill);
+        if (left == area.left) row[left] = outline;
+        if (right == area.right) row[right - 1] = outline;
     }
 }
 

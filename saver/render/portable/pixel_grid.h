@@ -38,9 +38,9 @@ void ClearPixels(const PixelGrid& target, const PixelRect& area);
 // lies within the grid.
 void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t outline,
                       uint32_t fill);
-// The same rectangle's rows from `firstRow` to before `endRow` alone.
-void DrawOutlinedRectRows(const PixelGrid& target, const PixelRect& area, int32_t firstRow,
-                          int32_t endRow, uint32_t outline, uint32_t fill);
+// The same rectangle within `clip` alone.
+void DrawOutlinedRectWithin(const PixelGrid& target, const PixelRect& area, const PixelRect& clip,
+                            uint32_t outline, uint32_t fill);
 
 // Mixes the whole of `source`, placed with its top-left at (left, top), into
 // `target` with the constant `alpha` (0 to 255) and no per-pixel alpha, each

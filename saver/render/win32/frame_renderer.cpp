@@ -58,13 +58,14 @@ void PreparePanelSurface() {
 }
 
 // The panel's picture for `now`, its text written by GDI, drawn only when its
-// reading differs from the kept picture's, and only in the rows it shows that
-// in. True when it was drawn.
+// reading differs from the kept picture's, and only where it shows that. True
+// when it was drawn.
 bool PreparePanelPicture(int32_t now) {
     PreparePanelSurface();
     if (!Surfaces.panelBitmap) return false;
-    const PanelRows rows = RenewPanelReading(Surfaces.shown, now, Surfaces.panelPixels.height);
-    if (rows.top >= rows.bottom) return false;
+    const PanelRedraw redraw = RenewPanelReading(Surfaces.shown, now, Surfaces.panelPixels.width,
+                                                 Surfaces.panelPixels.height);
+    if (redraw.count == 0) return false;
     MemoryDC panel(nullptr);
     // Put back what the panel's DC held so the shared fonts stay unselected
     // between frames.
@@ -74,11 +75,15 @@ bool PreparePanelPicture(int32_t now) {
         Surfaces.shown.drawn = false;
         return false;
     }
-    // GDI writes within the rows drawn again alone.
-    IntersectClipRect(panel.get(), 0, rows.top, Surfaces.panelPixels.width, rows.bottom);
     GdiTextState text = StartGdiText(panel.get());
-    DrawPanelPicture(Surfaces.panelPixels, DrawingAssets.SheetPixels.player, GdiPanelText(&text),
-                     now, rows);
+    for (int32_t i = 0; i < redraw.count; ++i) {
+        // GDI writes within the area drawn again alone.
+        const PixelRect& area = redraw.areas[i];
+        SelectClipRgn(panel.get(), nullptr);
+        IntersectClipRect(panel.get(), area.left, area.top, area.right, area.bottom);
+        DrawPanelPicture(Surfaces.panelPixels, DrawingAssets.SheetPixels.player,
+                         GdiPanelText(&text), now, area, Surfaces.shown);
+    }
     GdiFlush();  // the text is in the pixels before the composer reads them
     return true;
 }

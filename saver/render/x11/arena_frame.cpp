@@ -85,12 +85,17 @@ void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
             Panel.height = InfoPanel.height;
             Panel.shown.drawn = false;
         }
-        const PanelRows rows = RenewPanelReading(Panel.shown, now, Panel.height);
-        redrawn = rows.top < rows.bottom;
+        const PanelRedraw redraw = RenewPanelReading(Panel.shown, now, Panel.width, Panel.height);
+        redrawn = redraw.count > 0;
         panel = PixelGrid{Panel.pixels.data(), Panel.width, Panel.height};
-        const PanelTextTarget target{panel, rows};
+        // The text is written into whole rows, so the rows of all that changed
+        // are drawn again at once.
+        const PixelRect bounds = PanelRedrawBounds(redraw);
+        const PixelRect area{0, bounds.top, Panel.width, bounds.bottom};
+        const PanelTextTarget target{panel, area.top, area.bottom};
         if (redrawn)
-            DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&target), now, rows);
+            DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&target), now, area,
+                             Panel.shown);
     }
     ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn,
                  PieceShower{StorePiece, &ComposedFrame}, damage);

@@ -209,9 +209,8 @@ void WriteText(void* context, const char* text, int32_t x, int32_t y, TextAnchor
                PanelFont font, uint32_t colour) {
     const PanelTextTarget& target = *static_cast<const PanelTextTarget*>(context);
     const PixelGrid& picture = target.picture;
-    const int32_t top = target.rows.top > 0 ? target.rows.top : 0;
-    const int32_t bottom =
-        target.rows.bottom < picture.height ? target.rows.bottom : picture.height;
+    const int32_t top = target.top > 0 ? target.top : 0;
+    const int32_t bottom = target.bottom < picture.height ? target.bottom : picture.height;
     if (!picture.pixels || top >= bottom) return;
     const PixelGrid rows{picture.pixels + static_cast<size_t>(top) * picture.width, picture.width,
                          bottom - top};

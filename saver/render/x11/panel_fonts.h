@@ -21,11 +21,11 @@ int32_t MeasurePanelText(const char* text, PanelFont font);
 void DrawPanelText(const PixelGrid& target, const char* text, int32_t x, int32_t y,
                    TextAnchor anchor, PanelFont font, uint32_t colour);
 
-// The panel layout's text output onto `picture`, writing into `rows` of it
-// alone.
+// The panel layout's text output onto `picture`, writing into its rows from
+// `top` to before `bottom` alone.
 struct PanelTextTarget {
     PixelGrid picture;
-    PanelRows rows;
+    int32_t top, bottom;
 };
 // The target must outlive the output's use.
 PanelTextOutput FreeTypePanelText(const PanelTextTarget* target);
