@@ -211,7 +211,7 @@ TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
         {"first", -1, 5, 5, start, 1},
         {"nothing changed", -1, 5, 5, start, 0},
         {"one living count", second, 6, 5, start, 2},
-        {"one death count", second, 6, 7, start, 2},
+        {"one death count", second, 6, 7, start, 1},
         {"a count wider than its block", third, 1234567, 5, start, 2},
         {"the wide count narrow again", third, 6, 5, start, 2},
         {"every count", -1, 9, 99999999, start, -1},

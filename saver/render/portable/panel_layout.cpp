@@ -239,13 +239,23 @@ PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int
         return redraw;
     }
     // A count that changed, where it may write before or now. The living
-    // counts' rows stay clear of the status lines', the death counts' do not.
+    // counts' rows stay clear of the status lines', the death counts' do not,
+    // so those are drawn again as one place: each place they reach draws the
+    // first status line again, the dearest text of all.
+    PixelRect deaths{0, 0, 0, 0};
     auto addCount = [&](int32_t x, int32_t top, PanelFont font, int64_t then, int64_t value) {
         if (value == then) return;
         const int32_t reach = Larger(CountReach(then, font), CountReach(value, font));
         const Rows rows = TextReach(top, font);
-        redraw.areas[redraw.count++] =
-            PixelRect{x - GlyphSlack, rows.top, x + reach + GlyphSlack, rows.bottom};
+        const PixelRect place{x - GlyphSlack, rows.top, x + reach + GlyphSlack, rows.bottom};
+        if (top != PanelDeathsTop) {
+            redraw.areas[redraw.count++] = place;
+        } else if (IsEmpty(deaths)) {
+            deaths = place;
+        } else {
+            deaths.left = deaths.left < place.left ? deaths.left : place.left;
+            deaths.right = deaths.right > place.right ? deaths.right : place.right;
+        }
     };
     int32_t k = 0;
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
@@ -259,6 +269,7 @@ PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int
     const int32_t totalsX = PanelTotalsX(Settings.SkinCount);
     addCount(totalsX, PanelAliveTop, PanelFont::LargeBold, before.totalAlive, reading.totalAlive);
     addCount(totalsX, PanelDeathsTop, PanelFont::Small, before.totalDeaths, reading.totalDeaths);
+    if (!IsEmpty(deaths)) redraw.areas[redraw.count++] = deaths;
     // The clock's line is the last, below the timer's.
     static_assert(ClockLine > TimerLine, "");
     if (!HasSameClock(reading, before))
