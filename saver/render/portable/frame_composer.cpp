@@ -524,12 +524,6 @@ bool FindDamage(int64_t damagedTiles, FrameDamage& damage) {
     }
 }
 
-// The part of `area` within `clip`, empty when none.
-PixelRect Within(const PixelRect& area, const PixelRect& clip) {
-    return PixelRect{Larger(area.left, clip.left), Larger(area.top, clip.top),
-                     Smaller(area.right, clip.right), Smaller(area.bottom, clip.bottom)};
-}
-
 // `piece` of the frame composed on black in the piece's memory and handed to
 // `shower`: every sprite of its rows in drawing order, each band's clipped to
 // the band, so that a sprite filed under two bands is drawn once, and the

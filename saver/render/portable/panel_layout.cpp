@@ -1,5 +1,6 @@
 #include "render/portable/panel_layout.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -52,8 +53,6 @@ bool MayReach(int32_t top, PanelFont font, int32_t left, int32_t right, const Pi
            right + GlyphSlack > area.left;
 }
 
-int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
-
 int32_t DigitsOf(int64_t value) {
     int32_t digits = 1;
     for (; value >= 10 || value <= -10; value /= 10) ++digits;
@@ -66,8 +65,13 @@ int32_t CountReach(int64_t value, PanelFont font) {
     return DigitsOf(value) * PanelFontCellHeight(font);
 }
 
-bool Overlaps(const PixelRect& a, const PixelRect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+// The smallest rectangle holding both; either may be empty.
+PixelRect Around(const PixelRect& a, const PixelRect& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return PixelRect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                     a.right > b.right ? a.right : b.right,
+                     a.bottom > b.bottom ? a.bottom : b.bottom};
 }
 
 int32_t BaselineOf(int32_t height, int32_t line) {
@@ -89,9 +93,7 @@ void DrawSkinIcon(const PixelGrid& panel, const PixelGrid& playerSheet, int32_t 
         return;
     const SpriteCopy icon{playerSheet.pixels + skin * PanelIconPitch * playerSheet.width,
                           playerSheet.width, x, PanelIconTop, PanelIconSize};
-    const PixelRect clip{area.left > 0 ? area.left : 0, area.top > 0 ? area.top : 0,
-                         area.right < panel.width ? area.right : panel.width,
-                         area.bottom < panel.height ? area.bottom : panel.height};
+    const PixelRect clip = Within(area, PixelRect{0, 0, panel.width, panel.height});
     if (!IsEmpty(clip)) CopyKeyedSprite(icon, clip, panel);
 }
 
@@ -211,15 +213,8 @@ void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height,
 }
 
 PixelRect PanelRedrawBounds(const PanelRedraw& redraw) {
-    if (redraw.count == 0) return PixelRect{0, 0, 0, 0};
-    PixelRect bounds = redraw.areas[0];
-    for (int32_t i = 1; i < redraw.count; ++i) {
-        const PixelRect& area = redraw.areas[i];
-        if (area.left < bounds.left) bounds.left = area.left;
-        if (area.top < bounds.top) bounds.top = area.top;
-        if (area.right > bounds.right) bounds.right = area.right;
-        if (area.bottom > bounds.bottom) bounds.bottom = area.bottom;
-    }
+    PixelRect bounds{0, 0, 0, 0};
+    for (int32_t i = 0; i < redraw.count; ++i) bounds = Around(bounds, redraw.areas[i]);
     return bounds;
 }
 
@@ -245,17 +240,13 @@ PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int
     PixelRect deaths{0, 0, 0, 0};
     auto addCount = [&](int32_t x, int32_t top, PanelFont font, int64_t then, int64_t value) {
         if (value == then) return;
-        const int32_t reach = Larger(CountReach(then, font), CountReach(value, font));
+        const int32_t reach = std::max(CountReach(then, font), CountReach(value, font));
         const Rows rows = TextReach(top, font);
         const PixelRect place{x - GlyphSlack, rows.top, x + reach + GlyphSlack, rows.bottom};
-        if (top != PanelDeathsTop) {
+        if (top == PanelDeathsTop)
+            deaths = Around(deaths, place);
+        else
             redraw.areas[redraw.count++] = place;
-        } else if (IsEmpty(deaths)) {
-            deaths = place;
-        } else {
-            deaths.left = deaths.left < place.left ? deaths.left : place.left;
-            deaths.right = deaths.right > place.right ? deaths.right : place.right;
-        }
     };
     int32_t k = 0;
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
@@ -283,7 +274,7 @@ void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
                       ShownPanel& shown) {
     if (!panel.pixels) return;
     const PixelRect whole{0, 0, panel.width, panel.height};
-    if (!Overlaps(area, whole)) return;
+    if (IsEmpty(Within(area, whole))) return;
     DrawOutlinedRectWithin(panel, whole, area, PanelWhite, PanelFill);
     // Icon, counts, emblem icon, block by block: a wide count reaches under
     // the next icon, which covers it.

@@ -90,9 +90,9 @@ PixelRect PanelRedrawBounds(const PanelRedraw& redraw);
 // Where the kept picture of `shown`, `width` x `height`, must be drawn again
 // for `now`: the place of each living count that changed, old and new, one
 // place around the death counts that changed, the timer's and the clock's
-// rows when the clock moved on, or the whole picture when none was drawn. The counts change far
-// more often than the clock, and text is dear (GDI under Wine). `shown` then holds the reading at
-// `now` and counts as drawn.
+// rows when the clock moved on, or the whole picture when none was drawn.
+// The counts change far more often than the clock, and text is dear (GDI
+// under Wine). `shown` then holds the reading at `now` and counts as drawn.
 PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int32_t height);
 
 // The picture onto `panel`, a grid of the panel's size, within `area` alone:

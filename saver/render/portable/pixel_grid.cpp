@@ -84,13 +84,11 @@ void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t o
 
 void DrawOutlinedRectWithin(const PixelGrid& target, const PixelRect& area, const PixelRect& clip,
                             uint32_t outline, uint32_t fill) {
-    const int32_t left = clip.left > area.left ? clip.left : area.left;
-    const int32_t right = clip.right < area.right ? clip.right : area.right;
-    const int32_t first = clip.top > area.top ? clip.top : area.top;
-    const int32_t end = clip.bottom < area.bottom ? clip.bottom : area.bottom;
-    if (left >= right || first >= end) return;
-    uint32_t* row = target.pixels + static_cast<size_t>(first) * target.width;
-    for (int32_t y = first; y < end; ++y, row += target.width) {
+    const PixelRect drawn = Within(area, clip);
+    if (IsEmpty(drawn)) return;
+    const int32_t left = drawn.left, right = drawn.right;
+    uint32_t* row = target.pixels + static_cast<size_t>(drawn.top) * target.width;
+    for (int32_t y = drawn.top; y < drawn.bottom; ++y, row += target.width) {
         if (y == area.top || y == area.bottom - 1) {
             FillRow(row + left, right - left, outline);
             continue;
@@ -113,11 +111,8 @@ void BlendConstantAlpha(const PixelGrid& target, int32_t left, int32_t top, cons
 void BlendConstantAlphaWithin(const PixelGrid& target, const PixelRect& clip, int32_t left,
                               int32_t top, const PixelGrid& source, uint32_t alpha) {
     if (!target.pixels || !source.pixels) return;
-    PixelRect onTarget = ClipToGrid(target, left, top, source.width, source.height);
-    if (clip.left > onTarget.left) onTarget.left = clip.left;
-    if (clip.top > onTarget.top) onTarget.top = clip.top;
-    if (clip.right < onTarget.right) onTarget.right = clip.right;
-    if (clip.bottom < onTarget.bottom) onTarget.bottom = clip.bottom;
+    const PixelRect onTarget =
+        Within(ClipToGrid(target, left, top, source.width, source.height), clip);
     if (IsEmpty(onTarget)) return;
     const uint32_t keep = 255 - alpha;
     const int32_t columns = onTarget.right - onTarget.left;

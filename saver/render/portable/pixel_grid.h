@@ -25,6 +25,14 @@ inline bool IsEmpty(const PixelRect& rect) {
     return rect.left >= rect.right || rect.top >= rect.bottom;
 }
 
+// The part of `area` within `clip`, empty when none.
+inline PixelRect Within(const PixelRect& area, const PixelRect& clip) {
+    return PixelRect{area.left > clip.left ? area.left : clip.left,
+                     area.top > clip.top ? area.top : clip.top,
+                     area.right < clip.right ? area.right : clip.right,
+                     area.bottom < clip.bottom ? area.bottom : clip.bottom};
+}
+
 // The part of the width x height rectangle at (left, top) that lies on
 // `grid`; empty when none does. Computed wide, so any position is safe.
 PixelRect ClipToGrid(const PixelGrid& grid, int32_t left, int32_t top, int32_t width,
