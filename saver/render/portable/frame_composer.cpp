@@ -338,15 +338,6 @@ void FindStayingSprites(StayingPairs& pairs) {
 
 bool IsEmpty(const ChangeBox& box) { return box.right <= box.left; }
 
-// The smallest box holding both; either may be empty.
-ChangeBox Union(const ChangeBox& a, const ChangeBox& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
-    return ChangeBox{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-                     a.right > b.right ? a.right : b.right,
-                     a.bottom > b.bottom ? a.bottom : b.bottom};
-}
-
 // Adds `area` of the frame to the damage of the tiles it touches.
 void AddDamage(const PixelRect& exact) {
     if (IsEmpty(exact)) return;
@@ -362,7 +353,7 @@ void AddDamage(const PixelRect& exact) {
             const ChangeBox within{
                 static_cast<uint16_t>(Larger(area.left, column << TileShift)), top,
                 static_cast<uint16_t>(Smaller(area.right, (column + 1) << TileShift)), bottom};
-            cells[column] = Union(cells[column], within);
+            cells[column] = Around(cells[column], within);
         }
     }
 }
@@ -402,12 +393,12 @@ int64_t GatherCells(int32_t columns, int32_t rows) {
         for (int32_t column = 0; column < columns; column += 2) {
             ChangeBox damage = cells[static_cast<size_t>(row) * columns + column];
             if (column + 1 < columns)
-                damage = Union(damage, cells[static_cast<size_t>(row) * columns + column + 1]);
+                damage = Around(damage, cells[static_cast<size_t>(row) * columns + column + 1]);
             if (row + 1 < rows) {
-                damage = Union(damage, cells[static_cast<size_t>(row + 1) * columns + column]);
+                damage = Around(damage, cells[static_cast<size_t>(row + 1) * columns + column]);
                 if (column + 1 < columns)
                     damage =
-                        Union(damage, cells[static_cast<size_t>(row + 1) * columns + column + 1]);
+                        Around(damage, cells[static_cast<size_t>(row + 1) * columns + column + 1]);
             }
             // Row by row the gathered cells land before any cell still to be read.
             cells[static_cast<size_t>(row >> 1) * gatheredColumns + (column >> 1)] = damage;
@@ -422,7 +413,7 @@ int64_t Area(const ChangeBox& box) {
 
 // Whether one rectangle around both costs less than the two apart.
 bool CheaperTogether(const ChangeBox& a, const ChangeBox& b) {
-    return Area(Union(a, b)) - Area(a) - Area(b) < Composer.rectCost;
+    return Area(Around(a, b)) - Area(a) - Area(b) < Composer.rectCost;
 }
 
 // What showing the whole frame costs, in the pixels of a cut's cost: its one
@@ -469,14 +460,14 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int64_t da
             for (int32_t look = column + 1; look < columns && look <= column + bridged + 1; ++look)
                 if (!IsEmpty(cells[look])) {
                     if (!CheaperTogether(run, cells[look])) break;
-                    run = Union(run, cells[look]);
+                    run = Around(run, cells[look]);
                     column = look;
                 }
             ++column;
             while (next < aboveCount && spans[above[next]][0] < first) ++next;
             if (next < aboveCount && spans[above[next]][0] == first &&
                 spans[above[next]][1] == column && CheaperTogether(boxes[above[next]], run)) {
-                boxes[above[next]] = Union(boxes[above[next]], run);
+                boxes[above[next]] = Around(boxes[above[next]], run);
                 here[hereCount++] = above[next++];
                 continue;
             }

@@ -65,15 +65,6 @@ int32_t CountReach(int64_t value, PanelFont font) {
     return DigitsOf(value) * PanelFontCellHeight(font);
 }
 
-// The smallest rectangle holding both; either may be empty.
-PixelRect Around(const PixelRect& a, const PixelRect& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
-    return PixelRect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-                     a.right > b.right ? a.right : b.right,
-                     a.bottom > b.bottom ? a.bottom : b.bottom};
-}
-
 int32_t BaselineOf(int32_t height, int32_t line) {
     return height - LastBaselineAbove - StatusLinePitch * (StatusLineCount - 1 - line);
 }

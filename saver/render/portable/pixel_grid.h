@@ -25,6 +25,17 @@ inline bool IsEmpty(const PixelRect& rect) {
     return rect.left >= rect.right || rect.top >= rect.bottom;
 }
 
+// The smallest rectangle holding both, either of which may be empty: of
+// PixelRect, or of another rectangle with the same four fields and an
+// IsEmpty of its own.
+template <typename Rect>
+Rect Around(const Rect& a, const Rect& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 // The part of `area` within `clip`, empty when none.
 inline PixelRect Within(const PixelRect& area, const PixelRect& clip) {
     return PixelRect{area.left > clip.left ? area.left : clip.left,
