@@ -3,6 +3,8 @@
 // give exactly the picture of one keyed blit per record.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "render/portable/frame_composer.h"
 #include "render/portable/keyed_sheet.h"
 #include "render/portable/panel_layout.h"
@@ -257,6 +259,43 @@ TEST(KeyedCopy, SquaresCutAtEveryColumnAndRowShowAsAKeyedBlit) {
                         << "clip " << clip.left << ", " << clip.top << ", " << clip.right << ", "
                         << clip.bottom;
                 }
+            }
+}
+
+// The box around a square's opaque pixels, read from the runs, against the
+// pixels: on a sheet mostly key, with lone opaque pixels and opaque runs
+// that reach past the squares on either side, and key runs past the longest
+// mark, squares of several sizes everywhere, many of them wholly key.
+TEST(KeyedCopy, OpaqueBoxHoldsTheSquaresOpaquePixelsAndNoMore) {
+    constexpr int32_t Width = 300, Height = 40;
+    std::vector<uint32_t> plain(static_cast<size_t>(Width) * Height, KeyColourPixel);
+    uint32_t state = 7;
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) {
+            state = state * 1103515245u + 12345u;
+            const bool inRun = y % 9 == 4 && x % 60 >= 20 && x % 60 < 45;
+            if (inRun || (state >> 16) % 97 == 0)
+                plain[static_cast<size_t>(y) * Width + x] = PixelColour(9, 99, 199);
+        }
+    std::vector<uint32_t> marked = plain;
+    EncodeKeyRuns(PixelGrid{marked.data(), Width, Height});
+    for (int32_t size : {1, 5, 16, 23})
+        for (int32_t top = 0; top + size <= Height; top += 3)
+            for (int32_t left = 0; left + size <= Width; left += 7) {
+                PixelRect wanted{size, size, 0, 0};
+                for (int32_t y = 0; y < size; ++y)
+                    for (int32_t x = 0; x < size; ++x)
+                        if (plain[static_cast<size_t>(top + y) * Width + left + x] !=
+                            KeyColourPixel)
+                            wanted = Around(wanted, PixelRect{x, y, x + 1, y + 1});
+                if (IsEmpty(wanted)) wanted = PixelRect{0, 0, 0, 0};
+                const SpriteCopy square{marked.data() + static_cast<size_t>(top) * Width + left,
+                                        Width, 0, 0, size};
+                const PixelRect box = OpaqueBoxOf(square);
+                EXPECT_TRUE(box.left == wanted.left && box.top == wanted.top &&
+                            box.right == wanted.right && box.bottom == wanted.bottom)
+                    << "size " << size << " at (" << left << ", " << top << "): " << box.left
+                    << ", " << box.top << ", " << box.right << ", " << box.bottom;
             }
 }
 

@@ -10,9 +10,15 @@
 namespace {
 
 // Every sprite is filed under the bands of 32 whole rows that it touches, so
-// that a piece of the frame looks only at the sprites of its own rows.
+// that a piece of the frame looks only at the sprites of its own rows, and
+// again under the cells of a band's 128 columns that it touches: most pieces
+// of a frame's damage are a few dozen pixels wide, and one that lies within
+// a cell looks only at that cell's sprites (looking through all those of
+// its band cost more than copying the few that meet it).
 constexpr int32_t BandShift = 5;
 constexpr int32_t BandHeight = 1 << BandShift;
+constexpr int32_t BlockShift = 7;
+constexpr int32_t BlockWidth = 1 << BlockShift;
 constexpr uint32_t FirstCapacity = 4096;  // sprites, before the first growth
 
 // A piece is composed in memory of this many pixels (256 KB, or one row of a
@@ -23,8 +29,8 @@ constexpr int32_t PiecePixels = 1 << 16;
 // Damage is found from the sprites, not the pixels: a sprite that stays (the
 // same picture at the same place, known by its key) leaves its pixels as
 // they were, so long as those that stay are drawn in the same order, and
-// only the squares of the sprites that came or went, in this frame and the
-// last, can differ. Those squares are gathered on tiles of 32 x 32 pixels,
+// only the opaque boxes of the sprites that came or went, in this frame and
+// the last, can differ. Those boxes are gathered on tiles of 32 x 32 pixels,
 // each tile keeping the box of the damage within it: once rectangles shrink
 // to their damage, finer tiles cost the platform about as much and take
 // four times the work.
@@ -40,12 +46,14 @@ constexpr int32_t DamageColumns = 8;
 // Damage is kept in 16 bits a side.
 constexpr int32_t MostFrameSide = 65535;
 
-// A sprite of a frame, its key (SpriteKey), whether another sprite of the
-// frame has the same key, and whether it stays: alone with its key in this
-// frame and the other.
+// A sprite of a frame, its key (SpriteKey), the box of its opaque pixels
+// from its top-left (OpaqueBoxOf), whether another sprite of the frame has
+// the same key, and whether it stays: alone with its key in this frame and
+// the other.
 struct KeyedSprite {
     SpriteCopy copy;
     uint64_t key;
+    PixelRect opaque;
     bool repeated;
     bool stays;
 };
@@ -69,6 +77,16 @@ struct FrameSprites {
     uint32_t keyMask;
 };
 
+// The opaque boxes of the sheets' squares met so far, open addressing by the
+// square's first pixel: a sprite's damage is only its opaque box (a player
+// fills three fifths of its square), and most squares come back each frame.
+struct OpaqueBoxSlot {
+    const uint32_t* source;  // null when the slot is free
+    int32_t size;
+    PixelRect box;
+};
+constexpr uint32_t OpaqueBoxSlots = 1024;  // twice the squares of the sheets and more
+
 // The pairs of sprites, one of this frame and one of the last, that may
 // stay, and the working rows of finding the longest run of them in the same
 // order in both: four rows of `capacity` each.
@@ -82,10 +100,12 @@ struct ChangeBox {
     uint16_t left, top, right, bottom;
 };
 
-// The sprites of one frame filed band after band, each band's in drawing order.
+// The sprites of one frame filed in groups, each group's in drawing order:
+// bands top to bottom, or cells, a band's left to right and the bands top
+// to bottom.
 struct SpriteFiling {
-    // Per band: the end of its sprites in `sprites`, where the next band's begin.
-    uint32_t* bandEnds;
+    // Per group: the end of its sprites in `sprites`, where the next group's begin.
+    uint32_t* groupEnds;
     SpriteCopy* sprites;
     uint32_t capacity;
 };
@@ -101,11 +121,13 @@ struct PlacedPanel {
 // What the composer keeps from frame to frame, sized by the screen and the
 // population and grown only when they grow.
 struct FrameComposerState {
-    int32_t width, height;  // of the frame, 0 when not composing
-    int32_t bands;
-    FrameSprites sprites[2];  // this frame's and the last one's, see `current`
-    SpriteFiling filing;      // this frame's sprites, by bands
+    int32_t width, height;                // of the frame, 0 when not composing
+    int32_t bands, blocks;                // of the filing's cells, down and across
+    FrameSprites sprites[2];              // this frame's and the last one's, see `current`
+    SpriteFiling bandFiling, cellFiling;  // this frame's sprites
     StayingPairs staying;
+    OpaqueBoxSlot opaqueBoxes[OpaqueBoxSlots];  // forgotten when the sheets change
+    uint32_t opaqueBoxCount;
     uint32_t* piece;  // the pixels a piece is composed in
     int32_t piecePixels;
     PlacedPanel lastPanel;
@@ -141,6 +163,23 @@ uint64_t SpriteKey(const SpriteCopy& sprite) {
     return key ^ key >> 31;
 }
 
+// The opaque box of `sprite`'s square, scanned once while the table has room.
+PixelRect OpaqueBoxOfSquare(const SpriteCopy& sprite) {
+    const uint32_t mask = OpaqueBoxSlots - 1;
+    uint32_t slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sprite.source) >> 2) & mask;
+    while (Composer.opaqueBoxes[slot].source) {
+        const OpaqueBoxSlot& known = Composer.opaqueBoxes[slot];
+        if (known.source == sprite.source && known.size == sprite.size) return known.box;
+        slot = (slot + 1) & mask;
+    }
+    const PixelRect box = OpaqueBoxOf(sprite);
+    if (Composer.opaqueBoxCount < OpaqueBoxSlots / 2) {  // short probes, and a free slot always
+        Composer.opaqueBoxes[slot] = OpaqueBoxSlot{sprite.source, sprite.size, box};
+        ++Composer.opaqueBoxCount;
+    }
+    return box;
+}
+
 // Keeps the size x size square at (sourceX, sourceY) of `sheet`, centred on
 // (x, y), for this frame if it reaches the frame and lies wholly on the sheet.
 // Only such sprites are kept, so their places fit 32 bits.
@@ -170,6 +209,7 @@ void QueueSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32
     sprite.top = static_cast<int32_t>(top);
     sprite.size = size;
     queued.key = SpriteKey(sprite);
+    queued.opaque = OpaqueBoxOfSquare(sprite);
     queued.repeated = queued.stays = false;
 }
 
@@ -191,22 +231,32 @@ void QueueWorld(const SpriteSheetPixels& sheets) {
     }
 }
 
-// Files the queued sprites under the bands they touch.
-void FileSprites() {
-    SpriteFiling& filing = Composer.filing;
-    const int32_t lastRow = Composer.height - 1;
-    const size_t bandBytes = static_cast<size_t>(Composer.bands) * sizeof *filing.bandEnds;
-    std::memset(filing.bandEnds, 0, bandBytes);
+// The bands a sprite touches, first to last, and the blocks of 128 columns,
+// first to last of each.
+struct FiledPlace {
+    int32_t firstBand, lastBand, firstBlock, lastBlock;
+};
+
+FiledPlace PlaceOf(const SpriteCopy& sprite) {
+    const int32_t right = Smaller(sprite.left + sprite.size, Composer.width) - 1;
+    const int32_t bottom = Smaller(sprite.top + sprite.size, Composer.height) - 1;
+    return FiledPlace{Larger(sprite.top, 0) >> BandShift, bottom >> BandShift,
+                      Larger(sprite.left, 0) >> BlockShift, right >> BlockShift};
+}
+
+// Files this frame's sprites into `groups` groups, under each group that
+// `visit(place, file)` calls `file(group)` for: counted first, then placed.
+template <typename Visit>
+void FileInGroups(SpriteFiling& filing, int32_t groups, Visit visit) {
     FrameSprites& frame = Composer.sprites[Composer.current];
+    const size_t endBytes = static_cast<size_t>(groups) * sizeof *filing.groupEnds;
+    std::memset(filing.groupEnds, 0, endBytes);
     uint32_t filedCount = 0;
-    for (uint32_t i = 0; i < frame.count; ++i) {
-        const SpriteCopy& sprite = frame.sprites[i].copy;
-        const int32_t first = (sprite.top > 0 ? sprite.top : 0) >> BandShift;
-        const int32_t bottom = sprite.top + sprite.size - 1;
-        const int32_t last = (bottom < lastRow ? bottom : lastRow) >> BandShift;
-        for (int32_t band = first; band <= last; ++band) ++filing.bandEnds[band];
-        filedCount += static_cast<uint32_t>(last - first + 1);
-    }
+    for (uint32_t i = 0; i < frame.count; ++i)
+        visit(PlaceOf(frame.sprites[i].copy), [&](int32_t group) {
+            ++filing.groupEnds[group];
+            ++filedCount;
+        });
     if (filedCount > filing.capacity) {
         uint32_t capacity = filing.capacity ? filing.capacity : FirstCapacity;
         while (capacity < filedCount) capacity *= 2;
@@ -216,25 +266,36 @@ void FileSprites() {
         filing.capacity = grown ? capacity : 0;
         if (!grown) {  // no sprite is drawn
             frame.count = 0;
-            std::memset(filing.bandEnds, 0, bandBytes);
+            std::memset(filing.groupEnds, 0, endBytes);
             return;
         }
     }
-    // Each band's count becomes its begin; filing moves it on to the band's end.
+    // Each group's count becomes its begin; filing moves it on to the group's end.
     uint32_t begin = 0;
-    for (int32_t band = 0; band < Composer.bands; ++band) {
-        const uint32_t count = filing.bandEnds[band];
-        filing.bandEnds[band] = begin;
+    for (int32_t group = 0; group < groups; ++group) {
+        const uint32_t count = filing.groupEnds[group];
+        filing.groupEnds[group] = begin;
         begin += count;
     }
     for (uint32_t i = 0; i < frame.count; ++i) {
         const SpriteCopy& sprite = frame.sprites[i].copy;
-        const int32_t first = (sprite.top > 0 ? sprite.top : 0) >> BandShift;
-        const int32_t bottom = sprite.top + sprite.size - 1;
-        const int32_t last = (bottom < lastRow ? bottom : lastRow) >> BandShift;
-        for (int32_t band = first; band <= last; ++band)
-            filing.sprites[filing.bandEnds[band]++] = sprite;
+        visit(PlaceOf(sprite),
+              [&](int32_t group) { filing.sprites[filing.groupEnds[group]++] = sprite; });
     }
+}
+
+// Files the queued sprites under the bands and the cells they touch.
+void FileSprites() {
+    const int32_t blocks = Composer.blocks;
+    FileInGroups(Composer.bandFiling, Composer.bands, [](const FiledPlace& place, auto file) {
+        for (int32_t band = place.firstBand; band <= place.lastBand; ++band) file(band);
+    });
+    FileInGroups(Composer.cellFiling, Composer.bands * blocks,
+                 [blocks](const FiledPlace& place, auto file) {
+                     for (int32_t band = place.firstBand; band <= place.lastBand; ++band)
+                         for (int32_t block = place.firstBlock; block <= place.lastBlock; ++block)
+                             file(band * blocks + block);
+                 });
 }
 
 // A key's print in the set: its high half, as its low half picks the slot.
@@ -358,8 +419,8 @@ void AddDamage(const PixelRect& exact) {
     }
 }
 
-// Each tile's damage: the squares of the sprites that came or went, in this
-// frame and the last, and both places of a panel that moved or changed.
+// Each tile's damage: the opaque boxes of the sprites that came or went, in
+// this frame and the last, and both places of a panel that moved or changed.
 // Gives how many tiles have damage.
 int64_t FindDamagedTiles(const PixelRect& panel, bool panelChanged) {
     const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
@@ -369,9 +430,11 @@ int64_t FindDamagedTiles(const PixelRect& panel, bool panelChanged) {
     for (const FrameSprites& frame : Composer.sprites)
         for (uint32_t i = 0; i < frame.count; ++i) {
             const KeyedSprite& sprite = frame.sprites[i];
+            const PixelRect& opaque = sprite.opaque;
             if (!sprite.stays)
-                AddDamage(ClipToGrid(bounds, sprite.copy.left, sprite.copy.top, sprite.copy.size,
-                                     sprite.copy.size));
+                AddDamage(ClipToGrid(bounds, sprite.copy.left + opaque.left,
+                                     sprite.copy.top + opaque.top, opaque.right - opaque.left,
+                                     opaque.bottom - opaque.top));
         }
     if (panelChanged) {
         AddDamage(Composer.lastPanel.onFrame);
@@ -518,16 +581,20 @@ bool FindDamage(int64_t damagedTiles, FrameDamage& damage) {
 // `piece` of the frame composed on black in the piece's memory and handed to
 // `shower`: every sprite of its rows in drawing order, each band's clipped to
 // the band, so that a sprite filed under two bands is drawn once, and the
-// panel blended over them.
+// panel blended over them. A piece within one block takes the sprites of
+// its cells alone.
 void ShowPiece(const PixelRect& piece, const PlacedPanel& panel, const PieceShower& shower) {
     const PixelGrid target{Composer.piece, piece.right - piece.left, piece.bottom - piece.top};
     ClearPixels(target, PixelRect{0, 0, target.width, target.height});
-    const SpriteFiling& filing = Composer.filing;
+    const int32_t block = piece.left >> BlockShift;
+    const bool inOneBlock = (piece.right - 1) >> BlockShift == block;
+    const SpriteFiling& filing = inOneBlock ? Composer.cellFiling : Composer.bandFiling;
     for (int32_t band = piece.top >> BandShift; band <= (piece.bottom - 1) >> BandShift; ++band) {
         const PixelRect clip{0, Larger(piece.top, band << BandShift) - piece.top, target.width,
                              Smaller(piece.bottom, (band + 1) << BandShift) - piece.top};
-        const uint32_t end = filing.bandEnds[band];
-        for (uint32_t i = band ? filing.bandEnds[band - 1] : 0; i < end; ++i) {
+        const int32_t group = inOneBlock ? band * Composer.blocks + block : band;
+        const uint32_t end = filing.groupEnds[group];
+        for (uint32_t i = group ? filing.groupEnds[group - 1] : 0; i < end; ++i) {
             const SpriteCopy& sprite = filing.sprites[i];
             if (sprite.left >= piece.right || sprite.left + sprite.size <= piece.left) continue;
             SpriteCopy onPiece = sprite;
@@ -553,13 +620,15 @@ void ShowRect(const PixelRect& rect, const PlacedPanel& panel, const PieceShower
 }
 
 void ReleaseTables() {
-    delete[] Composer.filing.bandEnds;
-    Composer.filing.bandEnds = nullptr;
+    delete[] Composer.bandFiling.groupEnds;
+    Composer.bandFiling.groupEnds = nullptr;
+    delete[] Composer.cellFiling.groupEnds;
+    Composer.cellFiling.groupEnds = nullptr;
     delete[] Composer.piece;
     Composer.piece = nullptr;
     delete[] Composer.damagedCells;
     Composer.damagedCells = nullptr;
-    Composer.bands = 0;
+    Composer.bands = Composer.blocks = 0;
     Composer.tileColumns = Composer.tileRows = 0;
     Composer.composedBefore = false;
     Composer.width = Composer.height = 0;
@@ -580,13 +649,19 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     Composer.rectCost = rectCost > 0 ? rectCost : 1;
     Composer.lastPanel = PlacedPanel{};
     for (FrameSprites& frame : Composer.sprites) frame.count = 0;
+    std::memset(Composer.opaqueBoxes, 0, sizeof Composer.opaqueBoxes);
+    Composer.opaqueBoxCount = 0;
     if (width <= 0 || height <= 0 || width > MostFrameSide || height > MostFrameSide) return false;
     const int32_t bands = (height + BandHeight - 1) >> BandShift;
+    const int32_t blocks = (width + BlockWidth - 1) >> BlockShift;
     const int32_t columns = (width + TileSize - 1) >> TileShift;
     const int32_t rows = (height + TileSize - 1) >> TileShift;
     const size_t tiles = static_cast<size_t>(columns) * rows;
     const int32_t piecePixels = Larger(PiecePixels, width);
-    bool allocated = (Composer.filing.bandEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
+    bool allocated =
+        (Composer.bandFiling.groupEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
+    allocated &= (Composer.cellFiling.groupEnds = new (std::nothrow)
+                      uint32_t[static_cast<size_t>(bands) * blocks]()) != nullptr;
     allocated &= (Composer.piece = new (std::nothrow) uint32_t[piecePixels]) != nullptr;
     allocated &= (Composer.damagedCells = new (std::nothrow) ChangeBox[tiles]) != nullptr;
     if (!allocated) {
@@ -596,6 +671,7 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     Composer.width = width;
     Composer.height = height;
     Composer.bands = bands;
+    Composer.blocks = blocks;
     Composer.piecePixels = piecePixels;
     Composer.tileColumns = columns;
     Composer.tileRows = rows;
@@ -644,6 +720,7 @@ void EndComposing() {
         delete[] frame.keys;
     }
     delete[] Composer.staying.rows;
-    delete[] Composer.filing.sprites;
+    delete[] Composer.bandFiling.sprites;
+    delete[] Composer.cellFiling.sprites;
     Composer = FrameComposerState{};
 }

@@ -84,6 +84,28 @@ void EncodeKeyRuns(const PixelGrid& sheet) {
     }
 }
 
+PixelRect OpaqueBoxOf(const SpriteCopy& sprite) {
+    PixelRect box{sprite.size, sprite.size, 0, 0};
+    for (int32_t y = 0; y < sprite.size; ++y) {
+        const uint32_t* row = sprite.source + static_cast<size_t>(y) * sprite.sheetWidth;
+        // Runs go on to the right within the sheet's row, past the square.
+        for (int32_t x = 0; x < sprite.size;) {
+            const int32_t run = static_cast<int8_t>(row[x] >> RunShift);
+            if (run < 0) {
+                x -= run;
+                continue;
+            }
+            const int32_t end = x + run < sprite.size ? x + run : sprite.size;
+            if (x < box.left) box.left = x;
+            if (end > box.right) box.right = end;
+            if (y < box.top) box.top = y;
+            box.bottom = y + 1;
+            x = end;
+        }
+    }
+    return IsEmpty(box) ? PixelRect{0, 0, 0, 0} : box;
+}
+
 void CopyKeyedSprite(const SpriteCopy& sprite, const PixelRect& clip, const PixelGrid& target) {
     const int32_t firstColumn = clip.left > sprite.left ? clip.left - sprite.left : 0;
     const int32_t endColumn =

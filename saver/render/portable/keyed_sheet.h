@@ -28,6 +28,11 @@ struct SpriteCopy {
     int32_t size;
 };
 
+// The smallest rectangle around the opaque pixels of `sprite`'s square, from
+// the square's top-left; empty when it has none. Outside it the sprite leaves
+// every pixel as it was.
+PixelRect OpaqueBoxOf(const SpriteCopy& sprite);
+
 // Copies the part of `sprite` within `clip` onto `target` exactly as a blit
 // with the key colour would: key pixels leave the target as it is. `clip` lies
 // within the target.

@@ -27,15 +27,16 @@ void UseFont(GdiTextState& state, PanelFont font) {
     state.font = wanted;
 }
 
-// Width of `text`. No prefix processing: an "&" in an address is drawn by
-// TextOutA as it stands and must be measured the same way.
+// Width of `text` as TextOutA advances over it, an "&" in an address drawn
+// as it stands. (DrawTextEx's measure gives the same for one line without
+// prefixes, at several times the cost under Wine.)
 int32_t MeasureText(void* context, const char* text, PanelFont font) {
     GdiTextState& state = *static_cast<GdiTextState*>(context);
     UseFont(state, font);
-    RECT bounds{0, 0, 0, 0};
-    DrawTextExA(state.dc, const_cast<char*>(text), -1, &bounds,
-                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
-    return bounds.right;
+    SIZE extent{0, 0};
+    if (!GetTextExtentPoint32A(state.dc, text, static_cast<int>(std::strlen(text)), &extent))
+        return 0;
+    return extent.cx;
 }
 
 void WriteText(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
