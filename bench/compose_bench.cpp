@@ -43,12 +43,14 @@ const int32_t Populations[] = {0, 3000, 10000};  // 0: the defaults of the scree
 
 int32_t StoredNothing(const char*, int32_t fallback, void*) { return fallback; }
 
-// A stand-in for the panel's picture: its box, and a mark that moves with
-// each redraw, so that redrawn pictures differ.
-void DrawStandInPanel(const PixelGrid& panel, int32_t redraw) {
-    DrawOutlinedRect(panel, PixelRect{0, 0, panel.width, panel.height}, PanelWhite, PanelFill);
-    const int32_t x = 4 + redraw % (panel.width - 8);
-    DrawOutlinedRect(panel, PixelRect{x, 4, x + 4, 8}, StatusGreen, StatusGreen);
+// A stand-in for the panel's picture drawn again where `redraw` says: its
+// box, filled with a colour of each redraw's own, so that redrawn parts
+// differ.
+void DrawStandInPanel(const PixelGrid& panel, int32_t redrawNumber, const PanelRedraw& redraw) {
+    const uint32_t fill = PanelFill ^ (static_cast<uint32_t>(redrawNumber) & 0xFF);
+    for (int32_t i = 0; i < redraw.count; ++i)
+        DrawOutlinedRectWithin(panel, PixelRect{0, 0, panel.width, panel.height}, redraw.areas[i],
+                               PanelWhite, fill);
 }
 
 }  // namespace
@@ -98,23 +100,23 @@ int main(int argc, char** argv) {
             const PieceShower store{StorePiece, &back};
             if (!BeginComposing(screen.width, screen.height, rectCost)) return 1;
             FrameDamage damage;
-            DrawStandInPanel(panel, 0);
             ShownPanel shown{};
-            RenewPanelReading(shown, StartSecond, panel.width, panel.height);
+            const PanelRedraw first =
+                RenewPanelReading(shown, StartSecond, panel.width, panel.height);
+            DrawStandInPanel(panel, 0, first);
             int redraws = 0;
-            ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, true, store, damage);
+            ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, first, store, damage);
             double seconds = 0, rects = 0, area = 0;
             int none = 0, part = 0, whole = 0;
             for (int frame = 1; frame <= frames; ++frame) {
                 SimulateTick();
                 MoveInfoPanel();
-                const bool redrawn = RenewPanelReading(shown, StartSecond + frame / FramesPerSecond,
-                                                       panel.width, panel.height)
-                                         .count > 0;
-                if (redrawn) DrawStandInPanel(panel, frame);
-                redraws += redrawn;
+                const PanelRedraw redraw = RenewPanelReading(
+                    shown, StartSecond + frame / FramesPerSecond, panel.width, panel.height);
+                DrawStandInPanel(panel, frame, redraw);
+                redraws += redraw.count > 0;
                 const auto start = std::chrono::steady_clock::now();
-                ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, redrawn, store, damage);
+                ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, redraw, store, damage);
                 seconds +=
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 int64_t covered = 0;

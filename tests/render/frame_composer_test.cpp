@@ -56,7 +56,8 @@ class FrameComposerTest : public SimTest {
     void ExpectFrameAsModel(int32_t panelX, int32_t panelY) {
         FrameDamage damage;
         PixelGrid frame = back.Grid();
-        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY, true,
+        const PanelRedraw whole{1, {PixelRect{0, 0, panel.width, panel.height}}};
+        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY, whole,
                      PieceShower{StorePiece, &frame}, damage);
         const TestFrame wanted = ModelFrame(FrameWidth, FrameHeight, sheets, panel, panelX, panelY);
         int32_t x = 0, y = 0;

@@ -97,8 +97,9 @@ class FrameDamageTest : public SimTest {
 };
 
 // Sparse, busy and crowded arenas, a restart halfway, the panel's picture
-// changing now and then, and the panel driven across the right and bottom
-// edges and off the frame for a stretch.
+// changing now and then, parts of it drawn anew more often (the composer told
+// only those), and the panel driven across the right and bottom edges and
+// off the frame for a stretch.
 TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInItsDamage) {
     const struct {
         const char* name;
@@ -116,7 +117,7 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
         {"panel larger than the frame", 120, 30, 3, 80, 256, false, false},
     };
     TestSheets sheets = MakeTestSheets();
-    const TestFrame pictures[] = {MakePanelPicture(1), MakePanelPicture(7)};
+    TestFrame pictures[] = {MakePanelPicture(1), MakePanelPicture(7)};
     DamageTally all;
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
@@ -146,8 +147,25 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
                 panelX = run.width - PanelPictureWidth + 4 * sweep;
                 panelY = run.height - PanelPictureHeight + sweep;
             }
-            const bool redrawn = frame % 37 == 0;
-            if (redrawn) pictureShown ^= 1;
+            PanelRedraw redrawn{};
+            if (frame % 37 == 0) {
+                pictureShown ^= 1;
+                redrawn = PanelRedraw{1, {PixelRect{0, 0, PanelPictureWidth, PanelPictureHeight}}};
+            } else if (frame % 5 == 2) {
+                // Two places, one of them reaching the picture's edge.
+                const int32_t x = frame * 13 % (PanelPictureWidth - 10);
+                redrawn = PanelRedraw{2,
+                                      {PixelRect{x, 3, x + 10, 9},
+                                       PixelRect{PanelPictureWidth - 7, 30, PanelPictureWidth,
+                                                 PanelPictureHeight}}};
+                for (int32_t i = 0; i < redrawn.count; ++i) {
+                    const PixelRect& area = redrawn.areas[i];
+                    for (int32_t y = area.top; y < area.bottom; ++y)
+                        for (int32_t column = area.left; column < area.right; ++column)
+                            pictures[pictureShown].pixels[y * PanelPictureWidth + column] ^=
+                                0x10101u * (1 + frame % 3);
+                }
+            }
             const TestFrame& picture = pictures[pictureShown];
             FrameDamage damage;
             before.pixels = back.pixels;

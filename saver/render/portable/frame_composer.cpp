@@ -46,14 +46,21 @@ constexpr int32_t DamageColumns = 8;
 // Damage is kept in 16 bits a side.
 constexpr int32_t MostFrameSide = 65535;
 
-// A sprite of a frame, its key (SpriteKey), the box of its opaque pixels
-// from its top-left (OpaqueBoxOf), whether another sprite of the frame has
-// the same key, and whether it stays: alone with its key in this frame and
-// the other.
+// The box of a sprite's opaque pixels from its top-left (OpaqueBoxOf), in
+// bytes, which keep the sprites of a crowded frame in the cache; a square
+// larger than a byte can tell counts as opaque throughout.
+struct OpaqueBox {
+    uint8_t left, top, right, bottom;
+};
+constexpr int32_t MostBoxedSize = 255;
+
+// A sprite of a frame, its key (SpriteKey), its opaque box, whether another
+// sprite of the frame has the same key, and whether it stays: alone with its
+// key in this frame and the other.
 struct KeyedSprite {
     SpriteCopy copy;
     uint64_t key;
-    PixelRect opaque;
+    OpaqueBox opaque;
     bool repeated;
     bool stays;
 };
@@ -83,9 +90,10 @@ struct FrameSprites {
 struct OpaqueBoxSlot {
     const uint32_t* source;  // null when the slot is free
     int32_t size;
-    PixelRect box;
+    OpaqueBox box;
 };
-constexpr uint32_t OpaqueBoxSlots = 1024;  // twice the squares of the sheets and more
+constexpr int32_t OpaqueBoxSlotShift = 10;  // twice the squares of the sheets and more
+constexpr uint32_t OpaqueBoxSlots = 1u << OpaqueBoxSlotShift;
 
 // The pairs of sprites, one of this frame and one of the last, that may
 // stay, and the working rows of finding the longest run of them in the same
@@ -125,6 +133,7 @@ struct FrameComposerState {
     int32_t bands, blocks;                // of the filing's cells, down and across
     FrameSprites sprites[2];              // this frame's and the last one's, see `current`
     SpriteFiling bandFiling, cellFiling;  // this frame's sprites
+    bool cellsFiled;                      // false when only its bands are
     StayingPairs staying;
     OpaqueBoxSlot opaqueBoxes[OpaqueBoxSlots];  // forgotten when the sheets change
     uint32_t opaqueBoxCount;
@@ -163,16 +172,22 @@ uint64_t SpriteKey(const SpriteCopy& sprite) {
     return key ^ key >> 31;
 }
 
-// The opaque box of `sprite`'s square, scanned once while the table has room.
-PixelRect OpaqueBoxOfSquare(const SpriteCopy& sprite) {
+// The opaque box of `sprite`'s square, of at most MostBoxedSize a side,
+// scanned once while the table has room.
+OpaqueBox OpaqueBoxOfSquare(const SpriteCopy& sprite) {
     const uint32_t mask = OpaqueBoxSlots - 1;
-    uint32_t slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sprite.source) >> 2) & mask;
+    // Fibonacci hashing spreads the sheets' evenly spaced squares.
+    uint32_t slot =
+        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sprite.source)) * 2654435761u >>
+        (32 - OpaqueBoxSlotShift);
     while (Composer.opaqueBoxes[slot].source) {
         const OpaqueBoxSlot& known = Composer.opaqueBoxes[slot];
         if (known.source == sprite.source && known.size == sprite.size) return known.box;
         slot = (slot + 1) & mask;
     }
-    const PixelRect box = OpaqueBoxOf(sprite);
+    const PixelRect opaque = OpaqueBoxOf(sprite);
+    const OpaqueBox box{static_cast<uint8_t>(opaque.left), static_cast<uint8_t>(opaque.top),
+                        static_cast<uint8_t>(opaque.right), static_cast<uint8_t>(opaque.bottom)};
     if (Composer.opaqueBoxCount < OpaqueBoxSlots / 2) {  // short probes, and a free slot always
         Composer.opaqueBoxes[slot] = OpaqueBoxSlot{sprite.source, sprite.size, box};
         ++Composer.opaqueBoxCount;
@@ -209,7 +224,7 @@ void QueueSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32
     sprite.top = static_cast<int32_t>(top);
     sprite.size = size;
     queued.key = SpriteKey(sprite);
-    queued.opaque = OpaqueBoxOfSquare(sprite);
+    queued.opaque = size <= MostBoxedSize ? OpaqueBoxOfSquare(sprite) : OpaqueBox{};
     queued.repeated = queued.stays = false;
 }
 
@@ -284,12 +299,15 @@ void FileInGroups(SpriteFiling& filing, int32_t groups, Visit visit) {
     }
 }
 
-// Files the queued sprites under the bands and the cells they touch.
-void FileSprites() {
+// Files the queued sprites under the bands they touch, and under the cells
+// too unless the frame is composed whole: whole rows take no cell's sprites.
+void FileSprites(bool wholeFrame) {
     const int32_t blocks = Composer.blocks;
     FileInGroups(Composer.bandFiling, Composer.bands, [](const FiledPlace& place, auto file) {
         for (int32_t band = place.firstBand; band <= place.lastBand; ++band) file(band);
     });
+    Composer.cellsFiled = !wholeFrame;
+    if (wholeFrame) return;
     FileInGroups(Composer.cellFiling, Composer.bands * blocks,
                  [blocks](const FiledPlace& place, auto file) {
                      for (int32_t band = place.firstBand; band <= place.lastBand; ++band)
@@ -420,9 +438,10 @@ void AddDamage(const PixelRect& exact) {
 }
 
 // Each tile's damage: the opaque boxes of the sprites that came or went, in
-// this frame and the last, and both places of a panel that moved or changed.
+// this frame and the last, both places of a panel that moved or became
+// another picture, and the parts of one that stayed that were drawn anew.
 // Gives how many tiles have damage.
-int64_t FindDamagedTiles(const PixelRect& panel, bool panelChanged) {
+int64_t FindDamagedTiles(const PlacedPanel& panel, const PanelRedraw& redrawn) {
     const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
     std::memset(Composer.damagedCells, 0, tiles * sizeof *Composer.damagedCells);
     FindStayingSprites(Composer.staying);
@@ -430,15 +449,26 @@ int64_t FindDamagedTiles(const PixelRect& panel, bool panelChanged) {
     for (const FrameSprites& frame : Composer.sprites)
         for (uint32_t i = 0; i < frame.count; ++i) {
             const KeyedSprite& sprite = frame.sprites[i];
-            const PixelRect& opaque = sprite.opaque;
-            if (!sprite.stays)
-                AddDamage(ClipToGrid(bounds, sprite.copy.left + opaque.left,
-                                     sprite.copy.top + opaque.top, opaque.right - opaque.left,
-                                     opaque.bottom - opaque.top));
+            if (sprite.stays) continue;
+            const SpriteCopy& copy = sprite.copy;
+            const OpaqueBox& opaque = sprite.opaque;
+            AddDamage(copy.size > MostBoxedSize
+                          ? ClipToGrid(bounds, copy.left, copy.top, copy.size, copy.size)
+                          : ClipToGrid(bounds, copy.left + opaque.left, copy.top + opaque.top,
+                                       opaque.right - opaque.left, opaque.bottom - opaque.top));
         }
-    if (panelChanged) {
-        AddDamage(Composer.lastPanel.onFrame);
-        AddDamage(panel);
+    const PlacedPanel& last = Composer.lastPanel;
+    if (panel.x != last.x || panel.y != last.y || panel.picture.pixels != last.picture.pixels ||
+        panel.picture.width != last.picture.width || panel.picture.height != last.picture.height) {
+        AddDamage(last.onFrame);
+        AddDamage(panel.onFrame);
+    } else if (panel.picture.pixels) {
+        for (int32_t i = 0; i < redrawn.count; ++i) {
+            const PixelRect& area = redrawn.areas[i];
+            AddDamage(Within(PixelRect{panel.x + area.left, panel.y + area.top,
+                                       panel.x + area.right, panel.y + area.bottom},
+                             panel.onFrame));
+        }
     }
     int64_t damaged = 0;
     for (size_t tile = 0; tile < tiles; ++tile) damaged += !IsEmpty(Composer.damagedCells[tile]);
@@ -587,7 +617,7 @@ void ShowPiece(const PixelRect& piece, const PlacedPanel& panel, const PieceShow
     const PixelGrid target{Composer.piece, piece.right - piece.left, piece.bottom - piece.top};
     ClearPixels(target, PixelRect{0, 0, target.width, target.height});
     const int32_t block = piece.left >> BlockShift;
-    const bool inOneBlock = (piece.right - 1) >> BlockShift == block;
+    const bool inOneBlock = Composer.cellsFiled && (piece.right - 1) >> BlockShift == block;
     const SpriteFiling& filing = inOneBlock ? Composer.cellFiling : Composer.bandFiling;
     for (int32_t band = piece.top >> BandShift; band <= (piece.bottom - 1) >> BandShift; ++band) {
         const PixelRect clip{0, Larger(piece.top, band << BandShift) - piece.top, target.width,
@@ -630,7 +660,7 @@ void ReleaseTables() {
     Composer.damagedCells = nullptr;
     Composer.bands = Composer.blocks = 0;
     Composer.tileColumns = Composer.tileRows = 0;
-    Composer.composedBefore = false;
+    Composer.composedBefore = Composer.cellsFiled = false;
     Composer.width = Composer.height = 0;
 }
 
@@ -679,32 +709,28 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
 }
 
 void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture, int32_t panelX,
-                  int32_t panelY, bool panelRedrawn, const PieceShower& shower,
+                  int32_t panelY, const PanelRedraw& panelRedrawn, const PieceShower& shower,
                   FrameDamage& damage) {
     damage.count = 0;
     if (!Composer.width) return;
     Composer.current ^= 1;
     QueueWorld(sheets);
     GatherKeys();
-    FileSprites();
     PlacedPanel panel{panelPicture.pixels ? panelPicture : PixelGrid{nullptr, 0, 0}, panelX, panelY,
                       PixelRect{0, 0, 0, 0}};
     panel.onFrame =
         ClipToGrid(FrameBounds(), panelX, panelY, panel.picture.width, panel.picture.height);
-    const PlacedPanel& last = Composer.lastPanel;
-    const bool panelChanged = panelRedrawn || panel.x != last.x || panel.y != last.y ||
-                              panel.picture.pixels != last.picture.pixels ||
-                              panel.picture.width != last.picture.width ||
-                              panel.picture.height != last.picture.height;
-    const int64_t marked =
-        Composer.composedBefore ? FindDamagedTiles(panel.onFrame, panelChanged) : -1;
+    const int64_t marked = Composer.composedBefore ? FindDamagedTiles(panel, panelRedrawn) : -1;
     Composer.composedBefore = true;
     Composer.lastPanel = panel;
-    if (marked == 0) return;
-    if (marked < 0 || !FindDamage(marked, damage)) {
+    const bool wholeFrame = marked < 0 || (marked > 0 && !FindDamage(marked, damage));
+    if (wholeFrame) {
         damage.count = 1;
         damage.rects[0] = PixelRect{0, 0, Composer.width, Composer.height};
     }
+    // Also when nothing changed: the frame may be composed again from it.
+    FileSprites(wholeFrame);
+    if (marked == 0) return;
     for (int32_t i = 0; i < damage.count; ++i) ShowRect(damage.rects[i], panel, shower);
 }
 

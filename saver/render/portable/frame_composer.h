@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/portable/panel_layout.h"
 #include "render/portable/pixel_grid.h"
 
 // The four keyed sheets of the World's records, run-marked (keyed_sheet.h).
@@ -54,12 +55,14 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost);
 // the World from `sheets` (each list from its head, later drawing covering
 // earlier), and `panelPicture` blended over them with its top-left at
 // (panelX, panelY). A missing sheet or picture leaves its part undrawn. The
-// sheets are the ones of the last frame; the picture is the last frame's too
-// unless `panelRedrawn`. Only where the frame differs from the last one is
-// composed and handed to `shower`, and `damage` receives where that is: each
-// rectangle in pieces of its rows, top to bottom.
+// sheets are the ones of the last frame; so is the picture, at the same
+// place and size, except for the areas of `panelRedrawn` (from the
+// picture's top-left), which were drawn anew since: another picture, size
+// or place is shown anew whole. Only where the frame differs from the last
+// one is composed and handed to `shower`, and `damage` receives where that
+// is: each rectangle in pieces of its rows, top to bottom.
 void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture, int32_t panelX,
-                  int32_t panelY, bool panelRedrawn, const PieceShower& shower,
+                  int32_t panelY, const PanelRedraw& panelRedrawn, const PieceShower& shower,
                   FrameDamage& damage);
 
 // The last frame's whole picture once more, to `shower`, for a platform that

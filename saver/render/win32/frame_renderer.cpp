@@ -58,22 +58,22 @@ void PreparePanelSurface() {
 }
 
 // The panel's picture for `now`, its text written by GDI, drawn only when its
-// reading differs from the kept picture's, and only where it shows that. True
-// when it was drawn.
-bool PreparePanelPicture(int32_t now) {
+// reading differs from the kept picture's, and only where it shows that.
+// Gives where it was drawn.
+PanelRedraw PreparePanelPicture(int32_t now) {
     PreparePanelSurface();
-    if (!Surfaces.panelBitmap) return false;
+    if (!Surfaces.panelBitmap) return PanelRedraw{};
     const PanelRedraw redraw = RenewPanelReading(Surfaces.shown, now, Surfaces.panelPixels.width,
                                                  Surfaces.panelPixels.height);
-    if (redraw.count == 0) return false;
+    if (redraw.count == 0) return redraw;
     MemoryDC panel(nullptr);
     // Put back what the panel's DC held so the shared fonts stay unselected
     // between frames.
     Selection panelSelection(panel.get(), Surfaces.panelBitmap);
     Selection fontSelection(panel.get(), DrawingAssets.LargeBoldFont);
     if (!panelSelection.valid()) {
-        Surfaces.shown.drawn = false;
-        return false;
+        Surfaces.shown.drawn = false;  // no picture is shown, then drawn whole
+        return PanelRedraw{};
     }
     GdiTextState text = StartGdiText(panel.get());
     for (int32_t i = 0; i < redraw.count; ++i) {
@@ -85,7 +85,7 @@ bool PreparePanelPicture(int32_t now) {
                          GdiPanelText(&text), now, area, Surfaces.shown);
     }
     GdiFlush();  // the text is in the pixels before the composer reads them
-    return true;
+    return redraw;
 }
 
 // Where the composer's pieces go: a DC of the window, and the pixels copied.
@@ -121,7 +121,7 @@ int64_t ComposeNextFrame(HWND window) {
     // composer keeps the last frame's picture to compose it again.
     WindowDC dc(window);
     if (!dc.valid()) return 0;
-    const bool panelRedrawn = PreparePanelPicture(now);
+    const PanelRedraw panelRedrawn = PreparePanelPicture(now);
     const PixelGrid panelPicture =
         Surfaces.shown.drawn ? Surfaces.panelPixels : PixelGrid{nullptr, 0, 0};
     WindowCopy copy{dc.get(), 0};

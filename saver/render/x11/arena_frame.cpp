@@ -77,7 +77,7 @@ void StopComposing() {
 
 void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
     PixelGrid panel{nullptr, 0, 0};
-    bool redrawn = false;
+    PanelRedraw redrawn{};
     if (InfoPanel.width > 0 && InfoPanel.height > 0) {
         if (InfoPanel.width != Panel.width || InfoPanel.height != Panel.height) {
             Panel.pixels.resize(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
@@ -86,16 +86,17 @@ void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
             Panel.shown.drawn = false;
         }
         const PanelRedraw redraw = RenewPanelReading(Panel.shown, now, Panel.width, Panel.height);
-        redrawn = redraw.count > 0;
         panel = PixelGrid{Panel.pixels.data(), Panel.width, Panel.height};
         // The text is written into whole rows, so the rows of all that changed
         // are drawn again at once.
         const PixelRect bounds = PanelRedrawBounds(redraw);
         const PixelRect area{0, bounds.top, Panel.width, bounds.bottom};
         const PanelTextTarget target{panel, area.top, area.bottom};
-        if (redrawn)
+        if (redraw.count > 0) {
             DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&target), now, area,
                              Panel.shown);
+            redrawn = PanelRedraw{1, {area}};
+        }
     }
     ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn,
                  PieceShower{StorePiece, &ComposedFrame}, damage);
