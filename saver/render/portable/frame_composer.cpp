@@ -9,16 +9,17 @@
 
 namespace {
 
-// Every sprite is filed under the bands of 32 whole rows that it touches, so
-// that a piece of the frame looks only at the sprites of its own rows, and
-// again under the cells of a band's 128 columns that it touches: most pieces
-// of a frame's damage are a few dozen pixels wide, and one that lies within
-// a cell looks only at that cell's sprites (looking through all those of
-// its band cost more than copying the few that meet it).
+// Every sprite is filed under the cells that it touches, so that a piece of
+// the frame looks only at the sprites near it: cells of 32 rows by 128
+// columns when the frame is shown in part, as most pieces of its damage are
+// a few dozen pixels wide (looking through all the sprites of their rows
+// cost more than copying the few that meet them), and of 32 whole rows when
+// it is shown whole, as a piece of whole rows would draw the sprites cut by
+// the cells' sides in two.
 constexpr int32_t BandShift = 5;
 constexpr int32_t BandHeight = 1 << BandShift;
-constexpr int32_t BlockShift = 7;
-constexpr int32_t BlockWidth = 1 << BlockShift;
+constexpr int32_t PartBlockShift = 7;
+constexpr int32_t WholeBlockShift = 16;   // one block wider than any frame (MostFrameSide)
 constexpr uint32_t FirstCapacity = 4096;  // sprites, before the first growth
 
 // A piece is composed in memory of this many pixels (256 KB, or one row of a
@@ -108,14 +109,14 @@ struct ChangeBox {
     uint16_t left, top, right, bottom;
 };
 
-// The sprites of one frame filed in groups, each group's in drawing order:
-// bands top to bottom, or cells, a band's left to right and the bands top
-// to bottom.
+// The sprites of one frame filed cell after cell, a band's cells left to
+// right and the bands top to bottom, each cell's sprites in drawing order.
 struct SpriteFiling {
-    // Per group: the end of its sprites in `sprites`, where the next group's begin.
-    uint32_t* groupEnds;
+    // Per cell: the end of its sprites in `sprites`, where the next cell's begin.
+    uint32_t* cellEnds;
     SpriteCopy* sprites;
     uint32_t capacity;
+    int32_t blockShift, blocks;  // of the cells' columns, and how many a band has
 };
 
 // The panel's picture where a frame puts it, unclipped (a panel larger than
@@ -129,11 +130,10 @@ struct PlacedPanel {
 // What the composer keeps from frame to frame, sized by the screen and the
 // population and grown only when they grow.
 struct FrameComposerState {
-    int32_t width, height;                // of the frame, 0 when not composing
-    int32_t bands, blocks;                // of the filing's cells, down and across
-    FrameSprites sprites[2];              // this frame's and the last one's, see `current`
-    SpriteFiling bandFiling, cellFiling;  // this frame's sprites
-    bool cellsFiled;                      // false when only its bands are
+    int32_t width, height;    // of the frame, 0 when not composing
+    int32_t bands;            // of the filing's cells
+    FrameSprites sprites[2];  // this frame's and the last one's, see `current`
+    SpriteFiling filing;      // the last frame composed's sprites
     StayingPairs staying;
     OpaqueBoxSlot opaqueBoxes[OpaqueBoxSlots];  // forgotten when the sheets change
     uint32_t opaqueBoxCount;
@@ -246,32 +246,39 @@ void QueueWorld(const SpriteSheetPixels& sheets) {
     }
 }
 
-// The bands a sprite touches, first to last, and the blocks of 128 columns,
-// first to last of each.
-struct FiledPlace {
+// The cells a sprite touches: bands first to last, and blocks first to last
+// of each, the blocks `blockShift` columns wide.
+struct FiledCells {
     int32_t firstBand, lastBand, firstBlock, lastBlock;
 };
 
-FiledPlace PlaceOf(const SpriteCopy& sprite) {
+FiledCells CellsOf(const SpriteCopy& sprite, int32_t blockShift) {
     const int32_t right = Smaller(sprite.left + sprite.size, Composer.width) - 1;
     const int32_t bottom = Smaller(sprite.top + sprite.size, Composer.height) - 1;
-    return FiledPlace{Larger(sprite.top, 0) >> BandShift, bottom >> BandShift,
-                      Larger(sprite.left, 0) >> BlockShift, right >> BlockShift};
+    return FiledCells{Larger(sprite.top, 0) >> BandShift, bottom >> BandShift,
+                      Larger(sprite.left, 0) >> blockShift, right >> blockShift};
 }
 
-// Files this frame's sprites into `groups` groups, under each group that
-// `visit(place, file)` calls `file(group)` for: counted first, then placed.
-template <typename Visit>
-void FileInGroups(SpriteFiling& filing, int32_t groups, Visit visit) {
+// Files the queued sprites under the cells they touch, in blocks for a frame
+// shown in part, or in whole bands.
+void FileSprites(bool wholeFrame) {
+    SpriteFiling& filing = Composer.filing;
+    filing.blockShift = wholeFrame ? WholeBlockShift : PartBlockShift;
+    filing.blocks = ((Composer.width - 1) >> filing.blockShift) + 1;
+    const int32_t blockShift = filing.blockShift, blocks = filing.blocks;
+    const int32_t cells = Composer.bands * blocks;
+    const size_t endBytes = static_cast<size_t>(cells) * sizeof *filing.cellEnds;
+    std::memset(filing.cellEnds, 0, endBytes);
     FrameSprites& frame = Composer.sprites[Composer.current];
-    const size_t endBytes = static_cast<size_t>(groups) * sizeof *filing.groupEnds;
-    std::memset(filing.groupEnds, 0, endBytes);
     uint32_t filedCount = 0;
-    for (uint32_t i = 0; i < frame.count; ++i)
-        visit(PlaceOf(frame.sprites[i].copy), [&](int32_t group) {
-            ++filing.groupEnds[group];
-            ++filedCount;
-        });
+    for (uint32_t i = 0; i < frame.count; ++i) {
+        const FiledCells place = CellsOf(frame.sprites[i].copy, blockShift);
+        for (int32_t band = place.firstBand; band <= place.lastBand; ++band)
+            for (int32_t block = place.firstBlock; block <= place.lastBlock; ++block)
+                ++filing.cellEnds[band * blocks + block];
+        filedCount += static_cast<uint32_t>((place.lastBand - place.firstBand + 1) *
+                                            (place.lastBlock - place.firstBlock + 1));
+    }
     if (filedCount > filing.capacity) {
         uint32_t capacity = filing.capacity ? filing.capacity : FirstCapacity;
         while (capacity < filedCount) capacity *= 2;
@@ -281,39 +288,24 @@ void FileInGroups(SpriteFiling& filing, int32_t groups, Visit visit) {
         filing.capacity = grown ? capacity : 0;
         if (!grown) {  // no sprite is drawn
             frame.count = 0;
-            std::memset(filing.groupEnds, 0, endBytes);
+            std::memset(filing.cellEnds, 0, endBytes);
             return;
         }
     }
-    // Each group's count becomes its begin; filing moves it on to the group's end.
+    // Each cell's count becomes its begin; filing moves it on to the cell's end.
     uint32_t begin = 0;
-    for (int32_t group = 0; group < groups; ++group) {
-        const uint32_t count = filing.groupEnds[group];
-        filing.groupEnds[group] = begin;
+    for (int32_t cell = 0; cell < cells; ++cell) {
+        const uint32_t count = filing.cellEnds[cell];
+        filing.cellEnds[cell] = begin;
         begin += count;
     }
     for (uint32_t i = 0; i < frame.count; ++i) {
         const SpriteCopy& sprite = frame.sprites[i].copy;
-        visit(PlaceOf(sprite),
-              [&](int32_t group) { filing.sprites[filing.groupEnds[group]++] = sprite; });
+        const FiledCells place = CellsOf(sprite, blockShift);
+        for (int32_t band = place.firstBand; band <= place.lastBand; ++band)
+            for (int32_t block = place.firstBlock; block <= place.lastBlock; ++block)
+                filing.sprites[filing.cellEnds[band * blocks + block]++] = sprite;
     }
-}
-
-// Files the queued sprites under the bands they touch, and under the cells
-// too unless the frame is composed whole: whole rows take no cell's sprites.
-void FileSprites(bool wholeFrame) {
-    const int32_t blocks = Composer.blocks;
-    FileInGroups(Composer.bandFiling, Composer.bands, [](const FiledPlace& place, auto file) {
-        for (int32_t band = place.firstBand; band <= place.lastBand; ++band) file(band);
-    });
-    Composer.cellsFiled = !wholeFrame;
-    if (wholeFrame) return;
-    FileInGroups(Composer.cellFiling, Composer.bands * blocks,
-                 [blocks](const FiledPlace& place, auto file) {
-                     for (int32_t band = place.firstBand; band <= place.lastBand; ++band)
-                         for (int32_t block = place.firstBlock; block <= place.lastBlock; ++block)
-                             file(band * blocks + block);
-                 });
 }
 
 // A key's print in the set: its high half, as its low half picks the slot.
@@ -609,28 +601,32 @@ bool FindDamage(int64_t damagedTiles, FrameDamage& damage) {
 }
 
 // `piece` of the frame composed on black in the piece's memory and handed to
-// `shower`: every sprite of its rows in drawing order, each band's clipped to
-// the band, so that a sprite filed under two bands is drawn once, and the
-// panel blended over them. A piece within one block takes the sprites of
-// its cells alone.
+// `shower`: every sprite of the cells it meets in drawing order, each cell's
+// clipped to the cell, so that a sprite filed under several cells is drawn
+// once, and the panel blended over them.
 void ShowPiece(const PixelRect& piece, const PlacedPanel& panel, const PieceShower& shower) {
     const PixelGrid target{Composer.piece, piece.right - piece.left, piece.bottom - piece.top};
     ClearPixels(target, PixelRect{0, 0, target.width, target.height});
-    const int32_t block = piece.left >> BlockShift;
-    const bool inOneBlock = Composer.cellsFiled && (piece.right - 1) >> BlockShift == block;
-    const SpriteFiling& filing = inOneBlock ? Composer.cellFiling : Composer.bandFiling;
+    const SpriteFiling& filing = Composer.filing;
+    const int32_t shift = filing.blockShift;
+    const int32_t firstBlock = piece.left >> shift, lastBlock = (piece.right - 1) >> shift;
     for (int32_t band = piece.top >> BandShift; band <= (piece.bottom - 1) >> BandShift; ++band) {
-        const PixelRect clip{0, Larger(piece.top, band << BandShift) - piece.top, target.width,
-                             Smaller(piece.bottom, (band + 1) << BandShift) - piece.top};
-        const int32_t group = inOneBlock ? band * Composer.blocks + block : band;
-        const uint32_t end = filing.groupEnds[group];
-        for (uint32_t i = group ? filing.groupEnds[group - 1] : 0; i < end; ++i) {
-            const SpriteCopy& sprite = filing.sprites[i];
-            if (sprite.left >= piece.right || sprite.left + sprite.size <= piece.left) continue;
-            SpriteCopy onPiece = sprite;
-            onPiece.left -= piece.left;
-            onPiece.top -= piece.top;
-            CopyKeyedSprite(onPiece, clip, target);
+        const int32_t top = Larger(piece.top, band << BandShift) - piece.top;
+        const int32_t bottom = Smaller(piece.bottom, (band + 1) << BandShift) - piece.top;
+        for (int32_t block = firstBlock; block <= lastBlock; ++block) {
+            // A block ends past MostFrameSide, within 32 bits.
+            const PixelRect clip{Larger(piece.left, block << shift) - piece.left, top,
+                                 Smaller(piece.right, (block + 1) << shift) - piece.left, bottom};
+            const int32_t cell = band * filing.blocks + block;
+            const uint32_t end = filing.cellEnds[cell];
+            for (uint32_t i = cell ? filing.cellEnds[cell - 1] : 0; i < end; ++i) {
+                const SpriteCopy& sprite = filing.sprites[i];
+                if (sprite.left >= piece.right || sprite.left + sprite.size <= piece.left) continue;
+                SpriteCopy onPiece = sprite;
+                onPiece.left -= piece.left;
+                onPiece.top -= piece.top;
+                CopyKeyedSprite(onPiece, clip, target);
+            }
         }
     }
     if (!IsEmpty(Within(panel.onFrame, piece)))  // then the panel's place is near the piece's
@@ -650,17 +646,15 @@ void ShowRect(const PixelRect& rect, const PlacedPanel& panel, const PieceShower
 }
 
 void ReleaseTables() {
-    delete[] Composer.bandFiling.groupEnds;
-    Composer.bandFiling.groupEnds = nullptr;
-    delete[] Composer.cellFiling.groupEnds;
-    Composer.cellFiling.groupEnds = nullptr;
+    delete[] Composer.filing.cellEnds;
+    Composer.filing.cellEnds = nullptr;
     delete[] Composer.piece;
     Composer.piece = nullptr;
     delete[] Composer.damagedCells;
     Composer.damagedCells = nullptr;
-    Composer.bands = Composer.blocks = 0;
+    Composer.bands = 0;
     Composer.tileColumns = Composer.tileRows = 0;
-    Composer.composedBefore = Composer.cellsFiled = false;
+    Composer.composedBefore = false;
     Composer.width = Composer.height = 0;
 }
 
@@ -683,15 +677,13 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     Composer.opaqueBoxCount = 0;
     if (width <= 0 || height <= 0 || width > MostFrameSide || height > MostFrameSide) return false;
     const int32_t bands = (height + BandHeight - 1) >> BandShift;
-    const int32_t blocks = (width + BlockWidth - 1) >> BlockShift;
+    const int32_t blocks = ((width - 1) >> PartBlockShift) + 1;  // the most a band has
     const int32_t columns = (width + TileSize - 1) >> TileShift;
     const int32_t rows = (height + TileSize - 1) >> TileShift;
     const size_t tiles = static_cast<size_t>(columns) * rows;
     const int32_t piecePixels = Larger(PiecePixels, width);
-    bool allocated =
-        (Composer.bandFiling.groupEnds = new (std::nothrow) uint32_t[bands]()) != nullptr;
-    allocated &= (Composer.cellFiling.groupEnds = new (std::nothrow)
-                      uint32_t[static_cast<size_t>(bands) * blocks]()) != nullptr;
+    bool allocated = (Composer.filing.cellEnds = new (std::nothrow)
+                          uint32_t[static_cast<size_t>(bands) * blocks]()) != nullptr;
     allocated &= (Composer.piece = new (std::nothrow) uint32_t[piecePixels]) != nullptr;
     allocated &= (Composer.damagedCells = new (std::nothrow) ChangeBox[tiles]) != nullptr;
     if (!allocated) {
@@ -701,7 +693,6 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     Composer.width = width;
     Composer.height = height;
     Composer.bands = bands;
-    Composer.blocks = blocks;
     Composer.piecePixels = piecePixels;
     Composer.tileColumns = columns;
     Composer.tileRows = rows;
@@ -746,7 +737,6 @@ void EndComposing() {
         delete[] frame.keys;
     }
     delete[] Composer.staying.rows;
-    delete[] Composer.bandFiling.sprites;
-    delete[] Composer.cellFiling.sprites;
+    delete[] Composer.filing.sprites;
     Composer = FrameComposerState{};
 }
