@@ -68,7 +68,10 @@ LRESULT CALLBACK SaverClassProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 bool RegisterSaverClass() {
     WNDCLASSA saverClass{};
-    saverClass.style = CS_VREDRAW | CS_HREDRAW | CS_SAVEBITS | CS_DBLCLKS;
+    // A DC of the window's own: each frame's GetDC and ReleaseDC of a shared
+    // one cost Wine about 0.06 ms, a third of a point of a core at 50 frames
+    // a second. Nothing is selected into it or left set on it.
+    saverClass.style = CS_VREDRAW | CS_HREDRAW | CS_SAVEBITS | CS_DBLCLKS | CS_OWNDC;
     saverClass.lpfnWndProc = SaverClassProc;
     saverClass.hInstance = hMainInstance;
     saverClass.hIcon = LoadIconA(hMainInstance, MAKEINTRESOURCEA(ClassIconId));
