@@ -56,9 +56,9 @@ class FrameComposerTest : public SimTest {
     void ExpectFrameAsModel(int32_t panelX, int32_t panelY) {
         FrameDamage damage;
         PixelGrid frame = back.Grid();
-        const PanelRedraw whole{1, {PixelRect{0, 0, panel.width, panel.height}}};
-        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY, whole,
-                     PieceShower{StorePiece, &frame}, damage);
+        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY,
+                     WholePanelRedraw(panel.width, panel.height), PieceShower{StorePiece, &frame},
+                     damage);
         const TestFrame wanted = ModelFrame(FrameWidth, FrameHeight, sheets, panel, panelX, panelY);
         int32_t x = 0, y = 0;
         EXPECT_EQ(CountDifferences(back, wanted, &x, &y), 0)

@@ -150,14 +150,14 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
             PanelRedraw redrawn{};
             if (frame % 37 == 0) {
                 pictureShown ^= 1;
-                redrawn = PanelRedraw{1, {PixelRect{0, 0, PanelPictureWidth, PanelPictureHeight}}};
+                redrawn = WholePanelRedraw(PanelPictureWidth, PanelPictureHeight);
             } else if (frame % 5 == 2) {
                 // Two places, one of them reaching the picture's edge.
                 const int32_t x = frame * 13 % (PanelPictureWidth - 10);
-                redrawn = PanelRedraw{2,
-                                      {PixelRect{x, 3, x + 10, 9},
-                                       PixelRect{PanelPictureWidth - 7, 30, PanelPictureWidth,
-                                                 PanelPictureHeight}}};
+                redrawn = PanelRedraw{
+                    2,
+                    {PixelRect{x, 3, x + 10, 9},
+                     PixelRect{PanelPictureWidth - 7, 30, PanelPictureWidth, PanelPictureHeight}}};
                 for (int32_t i = 0; i < redrawn.count; ++i) {
                     const PixelRect& area = redrawn.areas[i];
                     for (int32_t y = area.top; y < area.bottom; ++y)

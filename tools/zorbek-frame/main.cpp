@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
         return ExitFailure;
     }
     FrameDamage damage;
-    const PanelRedraw whole{1, {PixelRect{0, 0, panel.width, panel.height}}};
-    ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, whole, PieceShower{StorePiece, &back},
+    ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y,
+                 WholePanelRedraw(panel.width, panel.height), PieceShower{StorePiece, &back},
                  damage);
     EndComposing();
     if (!listed || !WriteFrame(argv[3], back)) {

@@ -209,21 +209,23 @@ PixelRect PanelRedrawBounds(const PanelRedraw& redraw) {
     return bounds;
 }
 
+PanelRedraw WholePanelRedraw(int32_t width, int32_t height) {
+    return PanelRedraw{1, {PixelRect{0, 0, width, height}}};
+}
+
 PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int32_t height) {
     const PanelReading reading = ReadPanel(now);
     const PanelReading before = shown.reading;
     const bool wasDrawn = shown.drawn;
     shown.reading = reading;
     shown.drawn = true;
-    PanelRedraw redraw{};
     if (!wasDrawn) {
         // A picture made anew may be of another width: where its lines end
         // is found again as it is drawn whole.
         for (int32_t& left : shown.statusLeft) left = 0;
-        redraw.count = 1;
-        redraw.areas[0] = PixelRect{0, 0, width, height};
-        return redraw;
+        return WholePanelRedraw(width, height);
     }
+    PanelRedraw redraw{};
     // A count that changed, where it may write before or now. The living
     // counts' rows stay clear of the status lines', the death counts' do not,
     // so those are drawn again as one place: each place they reach draws the

@@ -86,6 +86,8 @@ struct PanelRedraw {
 };
 // The smallest rectangle holding them all; empty when there are none.
 PixelRect PanelRedrawBounds(const PanelRedraw& redraw);
+// The whole of a `width` x `height` picture drawn again.
+PanelRedraw WholePanelRedraw(int32_t width, int32_t height);
 
 // Where the kept picture of `shown`, `width` x `height`, must be drawn again
 // for `now`: the place of each living count that changed, old and new, one
