@@ -1,15 +1,15 @@
-// Cost of one frame of the full-screen saver under Wine: the saver's paint on a
-// window of our own, for busy arenas of 1920 x 1080 and 3840 x 2160.
+// Cost of one frame of the full-screen saver under Wine: the saver's frames on
+// a window of our own, for busy arenas of 1920 x 1080 and 3840 x 2160.
 //
 //   zorbek_frame_bench.exe [frames]
 //
 // Each case builds a World as the saver would (ResetWorld, then a few hundred
 // ticks, just past the first explosions, so bombs, flames and walls are about
 // while the arena is still full), then runs `frames` frames as the saver does:
-// a tick and the panel's motion, then a paint that composes the frame and
-// shows what changed. It prints the milliseconds per frame of the tick, of
-// composing and showing in the paint, and of the whole paint including
-// Wine's flush to the display.
+// a tick and the panel's motion, then the frame composed and what changed
+// shown, then the message queue read. It prints the milliseconds per frame of
+// the tick, of composing and showing, and of that and reading the queue,
+// which includes Wine's flush to the display.
 #include <windows.h>
 
 #include <cstdio>
@@ -34,8 +34,6 @@ const char BenchClass[] = "ZorbekFrameBench";
 constexpr int WarmUpTicks = 255;
 
 LARGE_INTEGER Frequency;
-double RenderSeconds = 0;
-double PixelsShown = 0;  // copied to the window
 
 double Now() {
     LARGE_INTEGER counter;
@@ -45,13 +43,9 @@ double Now() {
 
 LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: {  // as the saver paints
-            const double start = Now();
-            PixelsShown += static_cast<double>(PaintFrame(window, true));
-            GdiFlush();
-            RenderSeconds += Now() - start;
+        case WM_PAINT:  // as the saver paints
+            PaintFrame(window, false);
             return 0;
-        }
         case WM_ERASEBKGND:
             return 1;
     }
@@ -104,15 +98,16 @@ void RunCase(int width, int height, int32_t figures, int frames) {
     RECT client{};
     GetClientRect(window, &client);
     PumpMessages();
-    UpdateWindow(window);  // the first paint maps the window; not counted
+    UpdateWindow(window);      // the first paint maps the window; not counted
+    ComposeNextFrame(window);  // nor the first frame, shown whole
     PumpMessages();
 
     std::printf("%4ld x %4ld, %5d players, %4d bombs, %4d flames, %5d walls: ", client.right,
                 client.bottom, CountList(World.players), CountList(World.bombs),
                 CountList(World.flames), CountList(World.walls));
     std::fflush(stdout);
-    RenderSeconds = 0;
-    PixelsShown = 0;
+    double renderSeconds = 0;
+    double pixelsShown = 0;  // copied to the window
     double paintedSeconds = 0;
     double tickSeconds = 0;
     for (int i = 0; i < frames; ++i) {
@@ -121,15 +116,17 @@ void RunCase(int width, int height, int32_t figures, int frames) {
         MoveInfoPanel();
         tickSeconds += Now() - start;
         start = Now();
-        RedrawWindow(window, nullptr, nullptr, RDW_INTERNALPAINT);
+        pixelsShown += static_cast<double>(ComposeNextFrame(window));
+        GdiFlush();
+        renderSeconds += Now() - start;
         PumpMessages();
         paintedSeconds += Now() - start;
     }
 
     std::printf("tick %6.2f ms, frame %6.2f ms, painted frame %6.2f ms, %5.1f%% shown\n",
-                1000 * tickSeconds / frames, 1000 * RenderSeconds / frames,
+                1000 * tickSeconds / frames, 1000 * renderSeconds / frames,
                 1000 * paintedSeconds / frames,
-                100 * PixelsShown / frames / (static_cast<double>(client.right) * client.bottom));
+                100 * pixelsShown / frames / (static_cast<double>(client.right) * client.bottom));
     std::fflush(stdout);
     DestroyWindow(window);
     PumpMessages();

@@ -136,19 +136,12 @@ void ShowLastFrame(HDC dc) {
     ComposeFrameAgain(PieceShower{CopyPieceToWindow, &copy});
 }
 
-int64_t PaintFrame(HWND window, bool frameDue) {
-    const int64_t shown = frameDue ? ComposeNextFrame(window) : 0;
-    // A frame's own paint has nothing invalid, and BeginPaint costs Wine more
-    // than the frame then.
-    if (!GetUpdateRect(window, nullptr, FALSE)) {
-        ValidateRect(window, nullptr);
-        return shown;
-    }
+void PaintFrame(HWND window, bool frameDue) {
+    if (frameDue) ComposeNextFrame(window);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     ShowLastFrame(dc);
     EndPaint(window, &paint);
-    return shown;
 }
 
 void ReleaseFrameSurfaces() {

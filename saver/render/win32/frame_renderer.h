@@ -14,11 +14,11 @@ int64_t ComposeNextFrame(HWND window);
 // clip: after BeginPaint, the update region, so that uncovered parts show
 // the frame as it was. Nothing when there is no frame yet.
 void ShowLastFrame(HDC dc);
-// The full-screen saver's paint: when `frameDue` (a tick ran since the last
-// frame), the next frame composed and shown, then whatever the system
-// invalidated (an uncovered part, a resize) shown from the last frame.
-// Returns the pixels of the frame shown.
-int64_t PaintFrame(HWND window, bool frameDue);
+// The full-screen saver's paint, which the system asks for (the window shown,
+// uncovered or resized): when `frameDue` (the arena started since the last
+// frame), its first frame composed and shown, then the invalidated part shown
+// from the last frame.
+void PaintFrame(HWND window, bool frameDue);
 // Frees the panel's picture and the composer's tables kept from frame to
 // frame; the next frame makes them anew.
 void ReleaseFrameSurfaces();

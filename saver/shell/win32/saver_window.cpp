@@ -25,17 +25,13 @@ constexpr WPARAM KeyD = 'D';
 constexpr WPARAM KeyN = 'N';
 
 UINT_PTR SaverTimer = 0;  // non-zero while the timer runs
-// A tick has run since the last frame was composed. The frame is composed and
-// shown in the paint that follows, not in the tick: under Wine, work done in
-// WM_TIMER itself stretches the timer's period.
+// The arena has started (on creation, on a new screen size) and its first
+// frame is composed by the paint that the window's invalidation brings. Every
+// tick composes and shows its own frame at once: asking for a paint instead
+// took Wine eight more server calls a frame (3 against 11: the paint's
+// request and message, its update region and validation, the cursor hidden
+// again), about 7 % of the saver's time at 1920 x 1080.
 bool FrameDue = false;
-
-// Asks for a paint without invalidating anything: the paint composes the
-// frame and shows what changed.
-void RequestFrame(HWND window) {
-    FrameDue = true;
-    RedrawWindow(window, nullptr, nullptr, RDW_INTERNALPAINT);
-}
 
 void MeasureArenaOfWindow(HWND window) {
     RECT client;
@@ -65,8 +61,8 @@ void FollowDisplayChange(HWND window) {
     MeasureArenaOfWindow(window);
     InitInfoPanel();
     ResetWorld();
+    FrameDue = true;
     InvalidateRect(window, nullptr, FALSE);
-    RequestFrame(window);
 }
 
 void OpenAddress(const char* address) {
@@ -85,7 +81,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_TIMER:
             SimulateTick();
             MoveInfoPanel();
-            RequestFrame(window);
+            ComposeNextFrame(window);
+            FrameDue = false;
             break;
         case WM_PAINT: {
             if (!fChildPreview) {

@@ -289,14 +289,12 @@ TEST_F(FrameTest, EachFrameOfARunMatchesTheReference) {
     DestroyWindow(window);
 }
 
-// A window painted as the saver's is: a tick's frame composed in the paint
-// that follows, then the last frame shown again through the update region;
-// any other paint (a resize, an uncovered part) shows the last frame only.
-bool FrameDue = false;
+// A window painted as the saver's is: each tick's frame composed and shown
+// at once, and a paint (a resize, an uncovered part) showing the last frame
+// through the update region.
 LRESULT CALLBACK SaverPaintWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
-    PaintFrame(window, FrameDue);
-    FrameDue = false;
+    PaintFrame(window, false);
     return 0;
 }
 
@@ -375,11 +373,9 @@ TEST_F(WindowFrames, EachShownFrameOfALongRunMatchesAWholeRender) {
                 InfoPanel.x = restX + 3 * out;
                 InfoPanel.y = restY + out;
             }
-            FrameDue = true;
-            RedrawWindow(window, nullptr, nullptr, RDW_INTERNALPAINT);
+            ComposeNextFrame(window);
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-            ASSERT_FALSE(FrameDue) << "no paint at frame " << frame;
             if (!ExpectSamePixels(WindowPixels(window, width, height),
                                   ReferencePixels(window, width, height), width)) {
                 ADD_FAILURE() << "frame " << frame << " of the run, panel at " << InfoPanel.x
