@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "shell/portable/settings.h"
 #include "sim/geometry.h"
 #include "sim/world.h"
 
@@ -20,6 +21,18 @@ constexpr int64_t IndexMargin = 64;
 // The grid never has more buckets than this; a larger Arena gets larger
 // buckets, so memory stays proportional to a sensible arena.
 constexpr int64_t IndexBucketLimit = int64_t(1) << 18;
+// Buckets of 32 pixels rather than 16 where the grid of them has room for
+// twice the most players the settings allow: the smaller grid stays in the
+// cache from tick to tick (a tick at 3840 x 2160 and the defaults took a
+// quarter less under Wine), while a crowded arena keeps 16-pixel buckets,
+// fewer players to a bucket (32-pixel ones made a tick of 10,000 figures on
+// 1920 x 1080 a tenth slower).
+constexpr int32_t RoomyBucketShift = BucketMinShift + 1;
+constexpr int64_t RoomyBucketsPerPlayer = 2;
+
+int64_t BucketCount(int64_t extentX, int64_t extentY, int32_t shift) {
+    return ((extentX >> shift) + 1) * ((extentY >> shift) + 1);
+}
 
 // The left or top edge of the cell that holds v, also for a negative v: the
 // shift is a floor division, and the cell number is multiplied back, as a
@@ -66,8 +79,12 @@ void LayOutIndex() {
         std::max<int64_t>(static_cast<int64_t>(Arena.right) + IndexMargin - originX, 1);
     int64_t extentY =
         std::max<int64_t>(static_cast<int64_t>(Arena.bottom) + IndexMargin - originY, 1);
-    int32_t shift = BucketMinShift;
-    while (((extentX >> shift) + 1) * ((extentY >> shift) + 1) > IndexBucketLimit) ++shift;
+    const int64_t mostPlayers = std::max(Settings.MaxPlayers, Settings.StartPlayers);
+    int32_t shift =
+        BucketCount(extentX, extentY, RoomyBucketShift) >= RoomyBucketsPerPlayer * mostPlayers
+            ? RoomyBucketShift
+            : BucketMinShift;
+    while (BucketCount(extentX, extentY, shift) > IndexBucketLimit) ++shift;
     index.originX = originX;
     index.originY = originY;
     index.shift = shift;
@@ -98,12 +115,6 @@ void FileNewRecords(Record* head, RecordBuckets<Record>& buckets) {
     if (buckets.unfiled != 0) FileUnfiledRecords(head, buckets);
 }
 
-template <typename Record>
-void ClearBuckets(RecordBuckets<Record>& buckets) {
-    std::fill(buckets.heads.begin(), buckets.heads.end(), nullptr);
-    buckets.unfiled = 0;
-}
-
 }  // namespace
 
 void FileNewPlayers() { FileNewRecords(World.players, WorldIndex.players); }
@@ -117,12 +128,7 @@ void MovePlayerToItsBucket(Player* p) {
     FileRecord(p, WorldIndex.players);
 }
 
-void EmptyWorldIndex() {
-    ClearBuckets(WorldIndex.players);
-    ClearBuckets(WorldIndex.bombs);
-    ClearBuckets(WorldIndex.flames);
-    ClearBuckets(WorldIndex.walls);
-}
+void EmptyWorldIndex() { LayOutIndex(); }
 
 template <typename Record>
 Record* FindRecordOnCell(Record* head, RecordBuckets<Record>& buckets, int32_t sx, int32_t sy) {

@@ -68,7 +68,8 @@ Record* FindRecordOnCell(Record* head, RecordBuckets<Record>& buckets, int32_t s
 // joins the list (FileNewFlames), as filing them stops at the first filed one.
 void FileFlame(Flame* f);
 
-// Empties every bucket, with the World's lists (ResetWorld).
+// Lays the grid out afresh, for the Arena and the settings as they are, every
+// bucket empty: with the World's lists emptied (ResetWorld).
 void EmptyWorldIndex();
 
 // A new record, not filed yet: it comes from the pool with its links zero
