@@ -47,6 +47,22 @@ int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCoun
 
 namespace {
 
+// How far ahead of a walk of the players a record is asked for from memory:
+// about the records the walk passes while one arrives.
+constexpr size_t RanksAhead = 8;
+
+// Asks for both cache lines of a record that the walk will soon reach. Only
+// a hint: the record may have been freed since, and its block still lies in
+// the pool.
+void PrefetchRecord(const Player* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+    __builtin_prefetch(reinterpret_cast<const char*>(p) + sizeof *p - 1);
+#else
+    (void)p;
+#endif
+}
+
 // Whether p may breed at a meeting with a player of its skin. While it
 // cannot, those meetings draw nothing, and neither they nor bomb drops change
 // what this reads: it holds for the rest of p's turn. SkinPlayers is 0 or less
@@ -385,12 +401,20 @@ void BeginPlayerPass(PlayerPass& pass) {
     std::vector<int32_t>& bucketStart = pass.bucketStart;
     bucketStart.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows + 2, 0);
     pass.atRank.clear();
+    std::swap(pass.records, pass.lastRecords);
     pass.records.clear();
     pass.cellAtRank.clear();
     int32_t removed = 0;
     int32_t removedBySkin[SkinTotal] = {};
     int32_t rank = 0;
+    // This is the tick's first walk of the list, whose records lie in no order
+    // of addresses: each would be waited for from memory. The last pass's
+    // records, nearly this one's order, are asked for a few ranks ahead.
+    const Player* const* ahead = pass.lastRecords.data();
+    const size_t aheadCount = pass.lastRecords.size();
     for (Player* p = World.players; p != nullptr; p = p->next, ++rank) {
+        if (static_cast<size_t>(rank) + RanksAhead < aheadCount)
+            PrefetchRecord(ahead[rank + RanksAhead]);
         p->passRank = rank;
         if (p->dying && DeathEndsAtNextTurn(p)) {
             removed += 1;
