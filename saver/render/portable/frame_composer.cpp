@@ -259,6 +259,15 @@ FiledCells CellsOf(const SpriteCopy& sprite, int32_t blockShift) {
                       Larger(sprite.left, 0) >> blockShift, right >> blockShift};
 }
 
+// Calls file(cell) for each of the cells `place` holds, in a filing of
+// `blocks` cells a band.
+template <typename File>
+void ForEachCell(const FiledCells& place, int32_t blocks, File file) {
+    for (int32_t band = place.firstBand; band <= place.lastBand; ++band)
+        for (int32_t block = place.firstBlock; block <= place.lastBlock; ++block)
+            file(band * blocks + block);
+}
+
 // Files the queued sprites under the cells they touch, in blocks for a frame
 // shown in part, or in whole bands.
 void FileSprites(bool wholeFrame) {
@@ -271,14 +280,11 @@ void FileSprites(bool wholeFrame) {
     std::memset(filing.cellEnds, 0, endBytes);
     FrameSprites& frame = Composer.sprites[Composer.current];
     uint32_t filedCount = 0;
-    for (uint32_t i = 0; i < frame.count; ++i) {
-        const FiledCells place = CellsOf(frame.sprites[i].copy, blockShift);
-        for (int32_t band = place.firstBand; band <= place.lastBand; ++band)
-            for (int32_t block = place.firstBlock; block <= place.lastBlock; ++block)
-                ++filing.cellEnds[band * blocks + block];
-        filedCount += static_cast<uint32_t>((place.lastBand - place.firstBand + 1) *
-                                            (place.lastBlock - place.firstBlock + 1));
-    }
+    for (uint32_t i = 0; i < frame.count; ++i)
+        ForEachCell(CellsOf(frame.sprites[i].copy, blockShift), blocks, [&](int32_t cell) {
+            ++filing.cellEnds[cell];
+            ++filedCount;
+        });
     if (filedCount > filing.capacity) {
         uint32_t capacity = filing.capacity ? filing.capacity : FirstCapacity;
         while (capacity < filedCount) capacity *= 2;
@@ -301,10 +307,8 @@ void FileSprites(bool wholeFrame) {
     }
     for (uint32_t i = 0; i < frame.count; ++i) {
         const SpriteCopy& sprite = frame.sprites[i].copy;
-        const FiledCells place = CellsOf(sprite, blockShift);
-        for (int32_t band = place.firstBand; band <= place.lastBand; ++band)
-            for (int32_t block = place.firstBlock; block <= place.lastBlock; ++block)
-                filing.sprites[filing.cellEnds[band * blocks + block]++] = sprite;
+        ForEachCell(CellsOf(sprite, blockShift), blocks,
+                    [&](int32_t cell) { filing.sprites[filing.cellEnds[cell]++] = sprite; });
     }
 }
 
