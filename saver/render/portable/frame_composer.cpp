@@ -37,9 +37,6 @@ constexpr int32_t PiecePixels = 1 << 16;
 // four times the work.
 constexpr int32_t TileShift = 5;
 constexpr int32_t TileSize = 1 << TileShift;
-// Damage is cut on tiles, and on cells of 2, 4 and 8 tiles a side, and the
-// cut that costs the platform least is taken.
-constexpr int32_t CoarsestCellShift = 3;
 // Damage is widened to whole runs of 8 columns: the platform copies a
 // rectangle row by row, and rows of odd widths and places cost it more than
 // the few pixels more.
@@ -142,9 +139,8 @@ struct FrameComposerState {
     PlacedPanel lastPanel;
     int32_t current;  // which of `sprites` is this frame's
     int32_t tileColumns, tileRows;
-    // Per tile its damage, empty where it shows as before; gathered in place
-    // into cells to be cut.
-    ChangeBox* damagedCells;
+    // Per tile its damage, empty where it shows as before.
+    ChangeBox* tileDamage;
     // False until the first frame: then there is no last frame to differ from.
     bool composedBefore;
     int64_t rectCost;  // in pixels, see BeginComposing
@@ -421,14 +417,14 @@ void AddDamage(const PixelRect& exact) {
         Smaller((exact.right + DamageColumns - 1) & -DamageColumns, Composer.width), exact.bottom};
     const int32_t lastColumn = (area.right - 1) >> TileShift;
     for (int32_t row = area.top >> TileShift; row <= (area.bottom - 1) >> TileShift; ++row) {
-        ChangeBox* cells = Composer.damagedCells + static_cast<size_t>(row) * Composer.tileColumns;
+        ChangeBox* tiles = Composer.tileDamage + static_cast<size_t>(row) * Composer.tileColumns;
         const uint16_t top = static_cast<uint16_t>(Larger(area.top, row << TileShift));
         const uint16_t bottom = static_cast<uint16_t>(Smaller(area.bottom, (row + 1) << TileShift));
         for (int32_t column = area.left >> TileShift; column <= lastColumn; ++column) {
             const ChangeBox within{
                 static_cast<uint16_t>(Larger(area.left, column << TileShift)), top,
                 static_cast<uint16_t>(Smaller(area.right, (column + 1) << TileShift)), bottom};
-            cells[column] = Around(cells[column], within);
+            tiles[column] = Around(tiles[column], within);
         }
     }
 }
@@ -439,7 +435,7 @@ void AddDamage(const PixelRect& exact) {
 // Gives how many tiles have damage.
 int64_t FindDamagedTiles(const PlacedPanel& panel, const PanelRedraw& redrawn) {
     const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
-    std::memset(Composer.damagedCells, 0, tiles * sizeof *Composer.damagedCells);
+    std::memset(Composer.tileDamage, 0, tiles * sizeof *Composer.tileDamage);
     FindStayingSprites(Composer.staying);
     const PixelGrid bounds = FrameBounds();
     for (const FrameSprites& frame : Composer.sprites)
@@ -467,32 +463,7 @@ int64_t FindDamagedTiles(const PlacedPanel& panel, const PanelRedraw& redrawn) {
         }
     }
     int64_t damaged = 0;
-    for (size_t tile = 0; tile < tiles; ++tile) damaged += !IsEmpty(Composer.damagedCells[tile]);
-    return damaged;
-}
-
-// Gathers the damage of the cells of `columns` x `rows` in place into cells
-// twice as large a side, half as many each way. Gives how many of those have
-// damage.
-int64_t GatherCells(int32_t columns, int32_t rows) {
-    const int32_t gatheredColumns = (columns + 1) >> 1;
-    ChangeBox* cells = Composer.damagedCells;
-    int64_t damaged = 0;
-    for (int32_t row = 0; row < rows; row += 2)
-        for (int32_t column = 0; column < columns; column += 2) {
-            ChangeBox damage = cells[static_cast<size_t>(row) * columns + column];
-            if (column + 1 < columns)
-                damage = Around(damage, cells[static_cast<size_t>(row) * columns + column + 1]);
-            if (row + 1 < rows) {
-                damage = Around(damage, cells[static_cast<size_t>(row + 1) * columns + column]);
-                if (column + 1 < columns)
-                    damage =
-                        Around(damage, cells[static_cast<size_t>(row + 1) * columns + column + 1]);
-            }
-            // Row by row the gathered cells land before any cell still to be read.
-            cells[static_cast<size_t>(row >> 1) * gatheredColumns + (column >> 1)] = damage;
-            damaged += !IsEmpty(damage);
-        }
+    for (size_t tile = 0; tile < tiles; ++tile) damaged += !IsEmpty(Composer.tileDamage[tile]);
     return damaged;
 }
 
@@ -510,20 +481,22 @@ bool CheaperTogether(const ChangeBox& a, const ChangeBox& b) {
 // it cost about twice as much a pixel.
 int64_t WholeFrameCost() { return static_cast<int64_t>(Composer.width) * Composer.height / 2; }
 
-// The damaged cells of `columns` x `rows`, each `cellSize` pixels a side, cut
-// into disjoint rectangles: each row of cells gives its runs, gaps bridged
-// where a rectangle costs more than the pixels between, and a run that spans
-// the columns of a rectangle ending on the row above makes that one taller.
-// Each rectangle is then only as large as the damage of its cells. Gives
-// what showing them costs, in pixels, or -1 when they take more than
-// MostDamageRects or their cells alone cost more than the whole frame.
-int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int64_t damagedCells,
-                     FrameDamage& damage) {
-    const ChangeBox* cells = Composer.damagedCells;
-    if (damagedCells * cellSize * cellSize >= WholeFrameCost()) return -1;
-    const int64_t bridgedCells = Composer.rectCost / (static_cast<int64_t>(cellSize) * cellSize);
-    const int32_t bridged = static_cast<int32_t>(bridgedCells < columns ? bridgedCells : columns);
-    // Each rectangle's columns, the cells' edges, that a run below must match
+// The damaged tiles cut into disjoint rectangles: each row of tiles gives its
+// runs, gaps bridged where a rectangle costs more than the pixels between,
+// and a run that spans the columns of a rectangle ending on the row above
+// makes that one taller. Each rectangle is then only as large as the damage
+// of its tiles. Gives what showing them costs, in pixels, or -1 when they
+// take more than MostDamageRects or their tiles alone cost more than the
+// whole frame. (Cutting also on cells of 2 to 8 tiles, and taking the
+// cheapest cut, saved less than 1 % of that cost in the compose benchmark's
+// runs, for a second cut every frame.)
+int64_t CutIntoRects(int64_t damagedTiles, FrameDamage& damage) {
+    const int32_t columns = Composer.tileColumns, rows = Composer.tileRows;
+    const ChangeBox* tiles = Composer.tileDamage;
+    if (damagedTiles * TileSize * TileSize >= WholeFrameCost()) return -1;
+    const int64_t bridgedTiles = Composer.rectCost / (TileSize * TileSize);
+    const int32_t bridged = static_cast<int32_t>(bridgedTiles < columns ? bridgedTiles : columns);
+    // Each rectangle's columns, the tiles' edges, that a run below must match
     // to make it taller, and the damage within it.
     int32_t spans[MostDamageRects][2];
     ChangeBox boxes[MostDamageRects];
@@ -532,7 +505,7 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int64_t da
     // end on this row: the ones a run of the next row may make taller.
     int32_t ending[2][MostDamageRects];
     int32_t endingCount[2] = {0, 0};
-    for (int32_t row = 0; row < rows; ++row, cells += columns) {
+    for (int32_t row = 0; row < rows; ++row, tiles += columns) {
         const int32_t* above = ending[(row & 1) ^ 1];
         const int32_t aboveCount = endingCount[(row & 1) ^ 1];
         int32_t* here = ending[row & 1];
@@ -540,16 +513,16 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int64_t da
         hereCount = 0;
         int32_t next = 0;  // the first rectangle above not left of this run
         for (int32_t column = 0; column < columns;) {
-            if (IsEmpty(cells[column])) {
+            if (IsEmpty(tiles[column])) {
                 ++column;
                 continue;
             }
             const int32_t first = column;
-            ChangeBox run = cells[column];
+            ChangeBox run = tiles[column];
             for (int32_t look = column + 1; look < columns && look <= column + bridged + 1; ++look)
-                if (!IsEmpty(cells[look])) {
-                    if (!CheaperTogether(run, cells[look])) break;
-                    run = Around(run, cells[look]);
+                if (!IsEmpty(tiles[look])) {
+                    if (!CheaperTogether(run, tiles[look])) break;
+                    run = Around(run, tiles[look]);
                     column = look;
                 }
             ++column;
@@ -578,30 +551,10 @@ int64_t CutIntoRects(int32_t columns, int32_t rows, int32_t cellSize, int64_t da
 }
 
 // Finds where this frame differs from the last, as few rectangles as the
-// platform can take; false when that is the whole frame. The cuts are tried
-// from the finest on, until one costs more than the one before.
+// platform can take; false when that is the whole frame.
 bool FindDamage(int64_t damagedTiles, FrameDamage& damage) {
-    int32_t columns = Composer.tileColumns;
-    int32_t rows = Composer.tileRows;
-    int64_t damaged = damagedTiles;
-    int64_t bestCost = WholeFrameCost();
-    bool found = false;
-    FrameDamage cut;
-    for (int32_t shift = 0;; ++shift) {
-        const int64_t cost = CutIntoRects(columns, rows, TileSize << shift, damaged, cut);
-        if (cost >= 0 && cost < bestCost) {
-            bestCost = cost;
-            damage.count = cut.count;
-            std::memcpy(damage.rects, cut.rects, cut.count * sizeof *cut.rects);
-            found = true;
-        } else if (found) {
-            return true;  // coarser cells gather more pixels than they save rectangles
-        }
-        if (shift == CoarsestCellShift) return found;
-        damaged = GatherCells(columns, rows);
-        columns = (columns + 1) >> 1;
-        rows = (rows + 1) >> 1;
-    }
+    const int64_t cost = CutIntoRects(damagedTiles, damage);
+    return cost >= 0 && cost < WholeFrameCost();
 }
 
 // `piece` of the frame composed on black in the piece's memory and handed to
@@ -654,8 +607,8 @@ void ReleaseTables() {
     Composer.filing.cellEnds = nullptr;
     delete[] Composer.piece;
     Composer.piece = nullptr;
-    delete[] Composer.damagedCells;
-    Composer.damagedCells = nullptr;
+    delete[] Composer.tileDamage;
+    Composer.tileDamage = nullptr;
     Composer.bands = 0;
     Composer.tileColumns = Composer.tileRows = 0;
     Composer.composedBefore = false;
@@ -689,7 +642,7 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     bool allocated = (Composer.filing.cellEnds = new (std::nothrow)
                           uint32_t[static_cast<size_t>(bands) * blocks]()) != nullptr;
     allocated &= (Composer.piece = new (std::nothrow) uint32_t[piecePixels]) != nullptr;
-    allocated &= (Composer.damagedCells = new (std::nothrow) ChangeBox[tiles]) != nullptr;
+    allocated &= (Composer.tileDamage = new (std::nothrow) ChangeBox[tiles]) != nullptr;
     if (!allocated) {
         ReleaseTables();
         return false;
