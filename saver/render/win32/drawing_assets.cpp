@@ -89,6 +89,7 @@ void LoadDrawingAssets(BOOL previewMode) {
 }
 
 void FreeDrawingAssets() {
+    ReleaseFrameSurfaces();  // first: the panel's DC holds one of the fonts
     Release(DrawingAssets.PreviewPicture);
     Release(DrawingAssets.PlayerSheet);
     Release(DrawingAssets.FlameSheet);
@@ -104,5 +105,4 @@ void FreeDrawingAssets() {
     Release(DrawingAssets.SheetPixels.flame);
     Release(DrawingAssets.SheetPixels.wall);
     Release(DrawingAssets.SheetPixels.bomb);
-    ReleaseFrameSurfaces();
 }

@@ -18,10 +18,15 @@ namespace {
 constexpr int64_t CopyCostInPixels = 1024;
 
 // The panel's picture, in a surface kept from frame to frame (fresh memory
-// costs page faults), drawn for `shown`; and the size frames are composed at.
+// costs page faults), drawn for `shown`, with a DC of its own kept as long
+// (under Wine a fresh DC with a font selected costs more than the text
+// drawn on it); and the size frames are composed at.
 struct FrameSurfaceSet {
     HBITMAP panelBitmap;
     PixelGrid panelPixels;
+    HDC panelDC;
+    HGDIOBJ panelDCBitmap, panelDCFont;  // what the DC held, put back before it goes
+    GdiTextState panelText;
     ShownPanel shown;
     int32_t composedWidth, composedHeight;  // 0 while not composing
 };
@@ -29,6 +34,13 @@ struct FrameSurfaceSet {
 FrameSurfaceSet Surfaces;
 
 void ReleasePanelSurface() {
+    if (Surfaces.panelDC) {
+        if (Surfaces.panelDCFont) SelectObject(Surfaces.panelDC, Surfaces.panelDCFont);
+        if (Surfaces.panelDCBitmap) SelectObject(Surfaces.panelDC, Surfaces.panelDCBitmap);
+        DeleteDC(Surfaces.panelDC);
+    }
+    Surfaces.panelDC = nullptr;
+    Surfaces.panelDCBitmap = Surfaces.panelDCFont = nullptr;
     if (Surfaces.panelBitmap) DeleteObject(Surfaces.panelBitmap);
     Surfaces.panelBitmap = nullptr;
     Surfaces.panelPixels = PixelGrid{nullptr, 0, 0};
@@ -45,16 +57,28 @@ bool PrepareComposer(int32_t width, int32_t height) {
     return true;
 }
 
-// The panel's picture surface at the panel's size, remade only when the size
-// changes; then its picture is drawn anew.
+// The panel's picture surface at the panel's size and its DC, remade only
+// when the size changes; then its picture is drawn anew. None when either
+// cannot be had.
 void PreparePanelSurface() {
     const int32_t width = InfoPanel.width, height = InfoPanel.height;
     if (Surfaces.panelBitmap &&
         (Surfaces.panelPixels.width != width || Surfaces.panelPixels.height != height))
         ReleasePanelSurface();
     if (Surfaces.panelBitmap || width <= 0 || height <= 0) return;
-    Surfaces.panelBitmap = CreatePixelSurface(nullptr, width, height, &Surfaces.panelPixels);
     Surfaces.shown.drawn = false;
+    Surfaces.panelBitmap = CreatePixelSurface(nullptr, width, height, &Surfaces.panelPixels);
+    Surfaces.panelDC = Surfaces.panelBitmap ? CreateCompatibleDC(nullptr) : nullptr;
+    if (Surfaces.panelDC)
+        Surfaces.panelDCBitmap = SelectObject(Surfaces.panelDC, Surfaces.panelBitmap);
+    if (!Surfaces.panelDCBitmap) {
+        ReleasePanelSurface();
+        return;
+    }
+    // Without the font the DC's own writes the text.
+    if (DrawingAssets.LargeBoldFont)
+        Surfaces.panelDCFont = SelectObject(Surfaces.panelDC, DrawingAssets.LargeBoldFont);
+    Surfaces.panelText = StartGdiText(Surfaces.panelDC);
 }
 
 // The panel's picture for `now`, its text written by GDI, drawn only when its
@@ -66,23 +90,14 @@ PanelRedraw PreparePanelPicture(int32_t now) {
     const PanelRedraw redraw = RenewPanelReading(Surfaces.shown, now, Surfaces.panelPixels.width,
                                                  Surfaces.panelPixels.height);
     if (redraw.count == 0) return redraw;
-    MemoryDC panel(nullptr);
-    // Put back what the panel's DC held so the shared fonts stay unselected
-    // between frames.
-    Selection panelSelection(panel.get(), Surfaces.panelBitmap);
-    Selection fontSelection(panel.get(), DrawingAssets.LargeBoldFont);
-    if (!panelSelection.valid()) {
-        Surfaces.shown.drawn = false;  // no picture is shown, then drawn whole
-        return PanelRedraw{};
-    }
-    GdiTextState text = StartGdiText(panel.get());
+    HDC panel = Surfaces.panelDC;
     for (int32_t i = 0; i < redraw.count; ++i) {
         // GDI writes within the area drawn again alone.
         const PixelRect& area = redraw.areas[i];
-        SelectClipRgn(panel.get(), nullptr);
-        IntersectClipRect(panel.get(), area.left, area.top, area.right, area.bottom);
+        SelectClipRgn(panel, nullptr);
+        IntersectClipRect(panel, area.left, area.top, area.right, area.bottom);
         DrawPanelPicture(Surfaces.panelPixels, DrawingAssets.SheetPixels.player,
-                         GdiPanelText(&text), now, area, Surfaces.shown);
+                         GdiPanelText(&Surfaces.panelText), now, area, Surfaces.shown);
     }
     GdiFlush();  // the text is in the pixels before the composer reads them
     return redraw;

@@ -19,6 +19,7 @@ void ShowLastFrame(HDC dc);
 // frame), its first frame composed and shown, then the invalidated part shown
 // from the last frame.
 void PaintFrame(HWND window, bool frameDue);
-// Frees the panel's picture and the composer's tables kept from frame to
-// frame; the next frame makes them anew.
+// Frees the panel's picture and its DC and the composer's tables kept from
+// frame to frame; the next frame makes them anew. The DC holds one of the
+// drawing assets' fonts: this comes before they are freed.
 void ReleaseFrameSurfaces();
