@@ -212,8 +212,9 @@ TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
         {"nothing changed", -1, 5, 5, start, 0},
         {"one living count", second, 6, 5, start, 2},
         {"one death count", second, 6, 7, start, 1},
-        {"a count wider than its block", third, 1234567, 5, start, 2},
-        {"the wide count narrow again", third, 6, 5, start, 2},
+        // Reaching the totals' place, drawn as one with it.
+        {"a count wider than its block", third, 1234567, 5, start, 1},
+        {"the wide count narrow again", third, 6, 5, start, 1},
         {"every count", -1, 9, 99999999, start, -1},
         {"clock", -1, 9, 99999999, start + 1, 1},
         {"all at once", -1, 7, 3, start + 61, -1},

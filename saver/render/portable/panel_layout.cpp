@@ -226,18 +226,20 @@ PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int
         return WholePanelRedraw(width, height);
     }
     PanelRedraw redraw{};
-    // A count that changed, where it may write before or now. The living
-    // counts' rows stay clear of the status lines', the death counts' do not,
-    // so those are drawn again as one place: each place they reach draws the
-    // first status line again, the dearest text of all.
-    PixelRect deaths{0, 0, 0, 0};
+    // A count that changed, where it may write before or now. Each place
+    // draws every text that reaches it again: places that overlap are drawn
+    // as one, so that the texts they share are drawn once, and so are all
+    // those that reach the first status line, the dearest text of all (the
+    // death counts' rows reach its rows, the living counts' do not).
+    PixelRect nearStatus{0, 0, 0, 0};
     auto addCount = [&](int32_t x, int32_t top, PanelFont font, int64_t then, int64_t value) {
         if (value == then) return;
         const int32_t reach = std::max(CountReach(then, font), CountReach(value, font));
         const Rows rows = TextReach(top, font);
         const PixelRect place{x - GlyphSlack, rows.top, x + reach + GlyphSlack, rows.bottom};
-        if (top == PanelDeathsTop)
-            deaths = Around(deaths, place);
+        if (MayReach(StatusLineTop(height, SpaceLine), StatusFont, shown.statusLeft[SpaceLine],
+                     width, place))
+            nearStatus = Around(nearStatus, place);
         else
             redraw.areas[redraw.count++] = place;
     };
@@ -253,7 +255,18 @@ PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int
     const int32_t totalsX = PanelTotalsX(Settings.SkinCount);
     addCount(totalsX, PanelAliveTop, PanelFont::LargeBold, before.totalAlive, reading.totalAlive);
     addCount(totalsX, PanelDeathsTop, PanelFont::Small, before.totalDeaths, reading.totalDeaths);
-    if (!IsEmpty(deaths)) redraw.areas[redraw.count++] = deaths;
+    if (!IsEmpty(nearStatus)) redraw.areas[redraw.count++] = nearStatus;
+    // Each merge may make a place meet others: until none overlap.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int32_t i = 0; i < redraw.count && !merged; ++i)
+            for (int32_t j = i + 1; j < redraw.count && !merged; ++j)
+                if (!IsEmpty(Within(redraw.areas[i], redraw.areas[j]))) {
+                    redraw.areas[i] = Around(redraw.areas[i], redraw.areas[j]);
+                    redraw.areas[j] = redraw.areas[--redraw.count];
+                    merged = true;
+                }
+    }
     // The clock's line is the last, below the timer's.
     static_assert(ClockLine > TimerLine, "");
     if (!HasSameClock(reading, before))

@@ -77,9 +77,8 @@ struct ShownPanel {
 };
 
 // Where a kept picture must be drawn again: rectangles of it, none when
-// nothing changed. At most one per living count, one for the death counts
-// and one for the timer and clock.
-constexpr int32_t MostPanelRedraws = SkinTotal + 3;
+// nothing changed. At most one per count and one for the timer and clock.
+constexpr int32_t MostPanelRedraws = 2 * (SkinTotal + 1) + 1;
 struct PanelRedraw {
     int32_t count;
     PixelRect areas[MostPanelRedraws];
@@ -90,9 +89,10 @@ PixelRect PanelRedrawBounds(const PanelRedraw& redraw);
 PanelRedraw WholePanelRedraw(int32_t width, int32_t height);
 
 // Where the kept picture of `shown`, `width` x `height`, must be drawn again
-// for `now`: the place of each living count that changed, old and new, one
-// place around the death counts that changed, the timer's and the clock's
-// rows when the clock moved on, or the whole picture when none was drawn.
+// for `now`: the place of each count that changed, old and new, places that
+// overlap or reach the first status line joined, the timer's and the
+// clock's rows when the clock moved on, or the whole picture when none was
+// drawn.
 // The counts change far more often than the clock, and text is dear (GDI
 // under Wine). `shown` then holds the reading at `now` and counts as drawn.
 PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int32_t height);
