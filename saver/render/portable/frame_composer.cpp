@@ -357,7 +357,8 @@ void GatherKeys() {
 void FindStayingSprites(StayingPairs& pairs) {
     FrameSprites& now = Composer.sprites[Composer.current];
     FrameSprites& last = Composer.sprites[Composer.current ^ 1];
-    for (uint32_t i = 0; i < now.count; ++i) now.sprites[i].stays = false;
+    // This frame's are queued not staying; the last frame's stayed against the
+    // frame before.
     for (uint32_t i = 0; i < last.count; ++i) last.sprites[i].stays = false;
     if (!last.keys || !last.count || !now.count) return;
     if (pairs.capacity < now.count) {
