@@ -75,9 +75,8 @@ void PreparePanelSurface() {
         ReleasePanelSurface();
         return;
     }
-    // Without the font the DC's own writes the text.
-    if (DrawingAssets.LargeBoldFont)
-        Surfaces.panelDCFont = SelectObject(Surfaces.panelDC, DrawingAssets.LargeBoldFont);
+    // The texts select the panel's fonts as they need them.
+    Surfaces.panelDCFont = GetCurrentObject(Surfaces.panelDC, OBJ_FONT);
     Surfaces.panelText = StartGdiText(Surfaces.panelDC);
 }
 

@@ -6,9 +6,8 @@
 #include "render/portable/panel_text.h"
 
 // The DC and what is set in it now, so that a text changes only what differs
-// from the one before. The caller selects a font into the DC first, keeping
-// the DC's own to put back (a Selection), and may then hand the DC to
-// GdiPanelText: its texts select the panel's fonts in turn.
+// from the one before. The texts of GdiPanelText select the panel's fonts in
+// turn: the caller keeps the DC's own font to put back before the DC goes.
 struct GdiTextState {
     HDC dc;
     HFONT font;
