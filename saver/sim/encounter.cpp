@@ -56,12 +56,8 @@ constexpr size_t RanksAhead = 8;
 // a hint: the record may have been freed since, and its block still lies in
 // the pool.
 void PrefetchRecord(const Player* p) {
-#if defined(__GNUC__)
     __builtin_prefetch(p);
     __builtin_prefetch(reinterpret_cast<const char*>(p) + sizeof *p - 1);
-#else
-    (void)p;
-#endif
 }
 
 // Whether p may breed at a meeting with a player of its skin. While it

@@ -114,6 +114,13 @@ bool HasSameClock(const PanelReading& a, const PanelReading& b) {
     return a.startTime == b.startTime && a.now == b.now;
 }
 
+// Whether status `line` of a picture `width` x `height`, its left end at
+// `left` as last drawn, may write into `area`.
+bool StatusLineMayReach(StatusLine line, int32_t left, int32_t width, int32_t height,
+                        const PixelRect& area) {
+    return MayReach(StatusLineTop(height, line), StatusFont, left, width, area);
+}
+
 // The five status lines, those that may reach `area`, each noting its left
 // end in `lefts`.
 void DrawStatusLinesIn(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now,
@@ -121,7 +128,7 @@ void DrawStatusLinesIn(const PanelTextOutput& text, int32_t width, int32_t heigh
     const PanelFont textFont = StatusFont;
     const PanelFont highlightFont = StatusHighlightFont;
     auto reaches = [&](StatusLine line) {
-        return MayReach(StatusLineTop(height, line), textFont, lefts[line], width, area);
+        return StatusLineMayReach(line, lefts[line], width, height, area);
     };
     if (reaches(SpaceLine))
         lefts[SpaceLine] = DrawStatusLine(text, BaselineOf(height, SpaceLine), "Press", " SPACE ",
@@ -237,8 +244,7 @@ PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int
         const int32_t reach = std::max(CountReach(then, font), CountReach(value, font));
         const Rows rows = TextReach(top, font);
         const PixelRect place{x - GlyphSlack, rows.top, x + reach + GlyphSlack, rows.bottom};
-        if (MayReach(StatusLineTop(height, SpaceLine), StatusFont, shown.statusLeft[SpaceLine],
-                     width, place))
+        if (StatusLineMayReach(SpaceLine, shown.statusLeft[SpaceLine], width, height, place))
             nearStatus = Around(nearStatus, place);
         else
             redraw.areas[redraw.count++] = place;
