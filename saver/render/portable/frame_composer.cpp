@@ -9,8 +9,9 @@
 
 namespace {
 
-// Every sprite is filed under the cells that it touches, so that a piece of
-// the frame looks only at the sprites near it: cells of 32 rows by 128
+// Every sprite is filed under the cells that it touches where the frame is
+// shown, so that a piece of the frame looks only at the sprites near it, and
+// sprites away from the damage cost no more than a look: cells of 32 rows by 128
 // columns when the frame is shown in part, as most pieces of its damage are
 // a few dozen pixels wide (looking through all the sprites of their rows
 // cost more than copying the few that meet them), and of 32 whole rows when
@@ -111,6 +112,7 @@ struct ChangeBox {
 struct SpriteFiling {
     // Per cell: the end of its sprites in `sprites`, where the next cell's begin.
     uint32_t* cellEnds;
+    uint8_t* shown;  // per cell: whether a rectangle shown meets it
     SpriteCopy* sprites;
     uint32_t capacity;
     int32_t blockShift, blocks;  // of the cells' columns, and how many a band has
@@ -139,8 +141,9 @@ struct FrameComposerState {
     PlacedPanel lastPanel;
     int32_t current;  // which of `sprites` is this frame's
     int32_t tileColumns, tileRows;
-    // Per tile its damage, empty where it shows as before.
+    // Per tile its damage, empty where it shows as before, and how many have some.
     ChangeBox* tileDamage;
+    int64_t damagedTiles;
     // False until the first frame: then there is no last frame to differ from.
     bool composedBefore;
     int64_t rectCost;  // in pixels, see BeginComposing
@@ -264,22 +267,30 @@ void ForEachCell(const FiledCells& place, int32_t blocks, File file) {
             file(band * blocks + block);
 }
 
-// Files the queued sprites under the cells they touch, in blocks for a frame
-// shown in part, or in whole bands.
-void FileSprites(bool wholeFrame) {
+// Files the queued sprites under the cells they touch that `rects` of the
+// frame meet (no rectangle is empty), in cells `blockShift` columns wide:
+// blocks for a frame shown in part, whole bands for one shown whole.
+void FileSprites(const PixelRect* rects, int32_t rectCount, int32_t blockShift) {
     SpriteFiling& filing = Composer.filing;
-    filing.blockShift = wholeFrame ? WholeBlockShift : PartBlockShift;
-    filing.blocks = ((Composer.width - 1) >> filing.blockShift) + 1;
-    const int32_t blockShift = filing.blockShift, blocks = filing.blocks;
+    filing.blockShift = blockShift;
+    filing.blocks = ((Composer.width - 1) >> blockShift) + 1;
+    const int32_t blocks = filing.blocks;
     const int32_t cells = Composer.bands * blocks;
     const size_t endBytes = static_cast<size_t>(cells) * sizeof *filing.cellEnds;
     std::memset(filing.cellEnds, 0, endBytes);
+    std::memset(filing.shown, 0, static_cast<size_t>(cells));
+    for (int32_t i = 0; i < rectCount; ++i) {
+        const PixelRect& rect = rects[i];
+        const FiledCells met{rect.top >> BandShift, (rect.bottom - 1) >> BandShift,
+                             rect.left >> blockShift, (rect.right - 1) >> blockShift};
+        ForEachCell(met, blocks, [&](int32_t cell) { filing.shown[cell] = 1; });
+    }
     FrameSprites& frame = Composer.sprites[Composer.current];
     uint32_t filedCount = 0;
     for (uint32_t i = 0; i < frame.count; ++i)
         ForEachCell(CellsOf(frame.sprites[i].copy, blockShift), blocks, [&](int32_t cell) {
-            ++filing.cellEnds[cell];
-            ++filedCount;
+            filing.cellEnds[cell] += filing.shown[cell];
+            filedCount += filing.shown[cell];
         });
     if (filedCount > filing.capacity) {
         uint32_t capacity = filing.capacity ? filing.capacity : FirstCapacity;
@@ -303,8 +314,9 @@ void FileSprites(bool wholeFrame) {
     }
     for (uint32_t i = 0; i < frame.count; ++i) {
         const SpriteCopy& sprite = frame.sprites[i].copy;
-        ForEachCell(CellsOf(sprite, blockShift), blocks,
-                    [&](int32_t cell) { filing.sprites[filing.cellEnds[cell]++] = sprite; });
+        ForEachCell(CellsOf(sprite, blockShift), blocks, [&](int32_t cell) {
+            if (filing.shown[cell]) filing.sprites[filing.cellEnds[cell]++] = sprite;
+        });
     }
 }
 
@@ -425,6 +437,7 @@ void AddDamage(const PixelRect& exact) {
             const ChangeBox within{
                 static_cast<uint16_t>(Larger(area.left, column << TileShift)), top,
                 static_cast<uint16_t>(Smaller(area.right, (column + 1) << TileShift)), bottom};
+            Composer.damagedTiles += IsEmpty(tiles[column]);
             tiles[column] = Around(tiles[column], within);
         }
     }
@@ -437,6 +450,7 @@ void AddDamage(const PixelRect& exact) {
 int64_t FindDamagedTiles(const PlacedPanel& panel, const PanelRedraw& redrawn) {
     const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
     std::memset(Composer.tileDamage, 0, tiles * sizeof *Composer.tileDamage);
+    Composer.damagedTiles = 0;
     FindStayingSprites(Composer.staying);
     const PixelGrid bounds = FrameBounds();
     for (const FrameSprites& frame : Composer.sprites)
@@ -463,9 +477,7 @@ int64_t FindDamagedTiles(const PlacedPanel& panel, const PanelRedraw& redrawn) {
                              panel.onFrame));
         }
     }
-    int64_t damaged = 0;
-    for (size_t tile = 0; tile < tiles; ++tile) damaged += !IsEmpty(Composer.tileDamage[tile]);
-    return damaged;
+    return Composer.damagedTiles;
 }
 
 int64_t Area(const ChangeBox& box) {
@@ -606,6 +618,8 @@ void ShowRect(const PixelRect& rect, const PlacedPanel& panel, const PieceShower
 void ReleaseTables() {
     delete[] Composer.filing.cellEnds;
     Composer.filing.cellEnds = nullptr;
+    delete[] Composer.filing.shown;
+    Composer.filing.shown = nullptr;
     delete[] Composer.piece;
     Composer.piece = nullptr;
     delete[] Composer.tileDamage;
@@ -642,6 +656,8 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     const int32_t piecePixels = Larger(PiecePixels, width);
     bool allocated = (Composer.filing.cellEnds = new (std::nothrow)
                           uint32_t[static_cast<size_t>(bands) * blocks]()) != nullptr;
+    allocated &= (Composer.filing.shown =
+                      new (std::nothrow) uint8_t[static_cast<size_t>(bands) * blocks]) != nullptr;
     allocated &= (Composer.piece = new (std::nothrow) uint32_t[piecePixels]) != nullptr;
     allocated &= (Composer.tileDamage = new (std::nothrow) ChangeBox[tiles]) != nullptr;
     if (!allocated) {
@@ -677,15 +693,16 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
         damage.count = 1;
         damage.rects[0] = PixelRect{0, 0, Composer.width, Composer.height};
     }
-    // Also when nothing changed: the frame may be composed again from it.
-    FileSprites(wholeFrame);
     if (marked == 0) return;
+    FileSprites(damage.rects, damage.count, wholeFrame ? WholeBlockShift : PartBlockShift);
     for (int32_t i = 0; i < damage.count; ++i) ShowRect(damage.rects[i], panel, shower);
 }
 
 void ComposeFrameAgain(const PieceShower& shower) {
     if (!Composer.width || !Composer.composedBefore) return;
-    ShowRect(PixelRect{0, 0, Composer.width, Composer.height}, Composer.lastPanel, shower);
+    const PixelRect whole{0, 0, Composer.width, Composer.height};
+    FileSprites(&whole, 1, WholeBlockShift);
+    ShowRect(whole, Composer.lastPanel, shower);
 }
 
 void EndComposing() {
