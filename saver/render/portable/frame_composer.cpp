@@ -55,17 +55,18 @@ constexpr int32_t MostBoxedSize = 255;
 
 // A sprite of a frame, its key (SpriteKey), its opaque box, whether another
 // sprite of the frame has the same key, and whether it stays: alone with its
-// key in this frame and the other.
+// key in this frame and the other. Kept small (32 bytes in a 32-bit build), as
+// a crowded frame's sprites are read from memory several times a frame.
 struct KeyedSprite {
     SpriteCopy copy;
-    uint64_t key;
+    uint32_t key;
     OpaqueBox opaque;
     bool repeated;
     bool stays;
 };
 
-// A slot of a frame's set of keys: a key's 32-bit print (KeyPrint), 0 when
-// the slot is free, and the one sprite with it, or RepeatedKey.
+// A slot of a frame's set of keys: a key's print (KeyPrint), 0 when the slot
+// is free, and the one sprite with it, or RepeatedKey.
 struct KeySlot {
     uint32_t print;
     uint32_t sprite;
@@ -158,8 +159,11 @@ int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // The same picture at the same place gives the same key, and any change of
-// sheet, frame, place or size another one, but for a chance of 2^-64.
-uint64_t SpriteKey(const SpriteCopy& sprite) {
+// sheet, frame, place or size another one, but for a chance of 2^-32: two
+// sprites that share a key by chance count as come and gone, which finds
+// more damage but as right, and a pair of a frame and the last is told
+// apart by SameSprite.
+uint32_t SpriteKey(const SpriteCopy& sprite) {
     uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sprite.source));
     key ^= (static_cast<uint64_t>(static_cast<uint32_t>(sprite.left)) << 32 |
             static_cast<uint32_t>(sprite.top)) *
@@ -168,7 +172,11 @@ uint64_t SpriteKey(const SpriteCopy& sprite) {
     // The finaliser of splitmix64 spreads every input bit over the key.
     key = (key ^ key >> 30) * 0xBF58476D1CE4E5B9u;
     key = (key ^ key >> 27) * 0x94D049BB133111EBu;
-    return key ^ key >> 31;
+    return static_cast<uint32_t>(key ^ key >> 31);
+}
+
+bool SameSprite(const SpriteCopy& a, const SpriteCopy& b) {
+    return a.source == b.source && a.left == b.left && a.top == b.top && a.size == b.size;
 }
 
 // The opaque box of `sprite`'s square, of at most MostBoxedSize a side,
@@ -320,14 +328,14 @@ void FileSprites(const PixelRect* rects, int32_t rectCount, int32_t blockShift) 
     }
 }
 
-// A key's print in the set: its high half, as its low half picks the slot.
-uint32_t KeyPrint(uint64_t key) { return static_cast<uint32_t>(key >> 32) | 1; }
+// A key's print in the set, never 0.
+uint32_t KeyPrint(uint32_t key) { return key | 1; }
 
 // The slot of `frame`'s set that holds `key`'s print, or the free one where
 // it would go.
-KeySlot& SlotOf(const FrameSprites& frame, uint64_t key) {
+KeySlot& SlotOf(const FrameSprites& frame, uint32_t key) {
     const uint32_t print = KeyPrint(key);
-    uint32_t slot = static_cast<uint32_t>(key) & frame.keyMask;
+    uint32_t slot = key & frame.keyMask;
     while (frame.keys[slot].print && frame.keys[slot].print != print)
         slot = (slot + 1) & frame.keyMask;
     return frame.keys[slot];
@@ -365,7 +373,7 @@ void GatherKeys() {
 // record laid where another one went may take its key in another place of
 // the list, and the pixels of those that stay are as they were only if their
 // order is the same. Two keys that share a print by chance pair sprites that
-// do not stay, which their full keys tell.
+// do not stay, which their copies tell.
 void FindStayingSprites(StayingPairs& pairs) {
     FrameSprites& now = Composer.sprites[Composer.current];
     FrameSprites& last = Composer.sprites[Composer.current ^ 1];
@@ -416,7 +424,7 @@ void FindStayingSprites(StayingPairs& pairs) {
     for (uint32_t p = longest ? ends[longest - 1] : NoPair; p != NoPair; p = before[p]) {
         KeyedSprite& staying = now.sprites[nowSprite[p]];
         KeyedSprite& stayed = last.sprites[lastSprite[p]];
-        if (staying.key == stayed.key) staying.stays = stayed.stays = true;
+        if (SameSprite(staying.copy, stayed.copy)) staying.stays = stayed.stays = true;
     }
 }
 
