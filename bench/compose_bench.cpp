@@ -8,7 +8,7 @@
 //
 //   zorbek_compose_bench [ART_DIR] [FRAMES] [RECT_COST] [WIDTHxHEIGHT [FIGURES]]
 //
-// RECT_COST is the cost of a rectangle to the platform in pixels (1024, as
+// RECT_COST is the cost of a rectangle to the platform in pixels (640, as
 // under Wine, by default; 1536 for the X server). FIGURES is a population or
 // "default"; the last two choose one case.
 #include <chrono>
@@ -33,7 +33,7 @@ namespace {
 constexpr int WarmUpTicks = 255;
 constexpr int FramesPerSecond = 50;
 constexpr int32_t StartSecond = 1800000000;
-constexpr int64_t DefaultRectCost = 1024;
+constexpr int64_t DefaultRectCost = 640;
 
 struct Screen {
     int32_t width, height;

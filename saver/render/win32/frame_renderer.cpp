@@ -11,11 +11,13 @@
 
 namespace {
 
-// A copy to the window costs Wine about a microsecond besides its pixels,
-// the time it takes to compose and copy about this many: more rectangles,
-// fewer pixels between them composed and copied for nothing. (Measured
-// against 2,048: the same at 1920 x 1080, less at 3840 x 2160.)
-constexpr int64_t CopyCostInPixels = 1024;
+// A copy to the window costs Wine somewhat less than a microsecond besides
+// its rows and pixels, the time it takes to compose and copy about this many
+// pixels: more rectangles, fewer pixels and rows between them composed and
+// copied for nothing. (Measured against 1,024, with rectangles shrunk to
+// their damage: 10 to 15 % less time in the copies at 1920 x 1080 and at
+// 3840 x 2160; 256 and 512 to 768 about the same as this.)
+constexpr int64_t CopyCostInPixels = 640;
 
 // The panel's picture, in a surface kept from frame to frame (fresh memory
 // costs page faults), drawn for `shown`, with a DC of its own kept as long
