@@ -38,10 +38,11 @@ constexpr int32_t PiecePixels = 1 << 16;
 // four times the work.
 constexpr int32_t TileShift = 5;
 constexpr int32_t TileSize = 1 << TileShift;
-// Damage is widened to whole runs of 8 columns: the platform copies a
-// rectangle row by row, and rows of odd widths and places cost it more than
-// the few pixels more.
-constexpr int32_t DamageColumns = 8;
+// Damage is widened to whole runs of 4 columns (16 bytes): the platform
+// copies a rectangle row by row, and rows of odd widths and places cost it
+// more than the few pixels more. (Runs of 8 copied 12 % more pixels for
+// the same time or slightly more, runs of 16 more time.)
+constexpr int32_t DamageColumns = 4;
 // Damage is kept in 16 bits a side.
 constexpr int32_t MostFrameSide = 65535;
 
