@@ -21,8 +21,11 @@ struct SpriteSheetPixels {
 // Where a frame differs from the last one: at most MostDamageRects disjoint
 // rectangles within the frame, roughly from the top down, or none when
 // nothing changed. Scattered change is gathered into larger rectangles, so
-// more pixels than changed may be in them.
-constexpr int32_t MostDamageRects = 1024;
+// more pixels than changed may be in them. The limit is above the
+// rectangles of the default population's first seconds at 3840 x 2160
+// (about 1,100 of them, 10 % of the screen, where 1,024 had sent every such
+// frame whole); the cost of the rectangles sends a busier frame whole first.
+constexpr int32_t MostDamageRects = 4096;
 struct FrameDamage {
     int32_t count;
     PixelRect rects[MostDamageRects];
