@@ -254,17 +254,24 @@ void QueueWorld(const SpriteSheetPixels& sheets) {
     }
 }
 
-// The cells a sprite touches: bands first to last, and blocks first to last
+// The cells an area touches: bands first to last, and blocks first to last
 // of each, the blocks `blockShift` columns wide.
 struct FiledCells {
     int32_t firstBand, lastBand, firstBlock, lastBlock;
 };
 
+// Of a non-empty `area` within the frame.
+FiledCells CellsMet(const PixelRect& area, int32_t blockShift) {
+    return FiledCells{area.top >> BandShift, (area.bottom - 1) >> BandShift,
+                      area.left >> blockShift, (area.right - 1) >> blockShift};
+}
+
+// Of a sprite that reaches the frame, as queued.
 FiledCells CellsOf(const SpriteCopy& sprite, int32_t blockShift) {
-    const int32_t right = Smaller(sprite.left + sprite.size, Composer.width) - 1;
-    const int32_t bottom = Smaller(sprite.top + sprite.size, Composer.height) - 1;
-    return FiledCells{Larger(sprite.top, 0) >> BandShift, bottom >> BandShift,
-                      Larger(sprite.left, 0) >> blockShift, right >> blockShift};
+    return CellsMet(PixelRect{Larger(sprite.left, 0), Larger(sprite.top, 0),
+                              Smaller(sprite.left + sprite.size, Composer.width),
+                              Smaller(sprite.top + sprite.size, Composer.height)},
+                    blockShift);
 }
 
 // Calls file(cell) for each of the cells `place` holds, in a filing of
@@ -288,12 +295,9 @@ void FileSprites(const PixelRect* rects, int32_t rectCount, int32_t blockShift) 
     const size_t endBytes = static_cast<size_t>(cells) * sizeof *filing.cellEnds;
     std::memset(filing.cellEnds, 0, endBytes);
     std::memset(filing.shown, 0, static_cast<size_t>(cells));
-    for (int32_t i = 0; i < rectCount; ++i) {
-        const PixelRect& rect = rects[i];
-        const FiledCells met{rect.top >> BandShift, (rect.bottom - 1) >> BandShift,
-                             rect.left >> blockShift, (rect.right - 1) >> blockShift};
-        ForEachCell(met, blocks, [&](int32_t cell) { filing.shown[cell] = 1; });
-    }
+    for (int32_t i = 0; i < rectCount; ++i)
+        ForEachCell(CellsMet(rects[i], blockShift), blocks,
+                    [&](int32_t cell) { filing.shown[cell] = 1; });
     FrameSprites& frame = Composer.sprites[Composer.current];
     uint32_t filedCount = 0;
     for (uint32_t i = 0; i < frame.count; ++i)
@@ -588,11 +592,11 @@ void ShowPiece(const PixelRect& piece, const PlacedPanel& panel, const PieceShow
     ClearPixels(target, PixelRect{0, 0, target.width, target.height});
     const SpriteFiling& filing = Composer.filing;
     const int32_t shift = filing.blockShift;
-    const int32_t firstBlock = piece.left >> shift, lastBlock = (piece.right - 1) >> shift;
-    for (int32_t band = piece.top >> BandShift; band <= (piece.bottom - 1) >> BandShift; ++band) {
+    const FiledCells met = CellsMet(piece, shift);
+    for (int32_t band = met.firstBand; band <= met.lastBand; ++band) {
         const int32_t top = Larger(piece.top, band << BandShift) - piece.top;
         const int32_t bottom = Smaller(piece.bottom, (band + 1) << BandShift) - piece.top;
-        for (int32_t block = firstBlock; block <= lastBlock; ++block) {
+        for (int32_t block = met.firstBlock; block <= met.lastBlock; ++block) {
             // A block ends past MostFrameSide, within 32 bits.
             const PixelRect clip{Larger(piece.left, block << shift) - piece.left, top,
                                  Smaller(piece.right, (block + 1) << shift) - piece.left, bottom};
