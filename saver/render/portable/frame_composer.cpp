@@ -29,10 +29,10 @@ constexpr uint32_t FirstCapacity = 4096;  // sprites, before the first growth
 constexpr int32_t PiecePixels = 1 << 16;
 
 // Damage is found from the sprites, not the pixels: a sprite that stays (the
-// same picture at the same place, known by its key) leaves its pixels as
-// they were, so long as those that stay are drawn in the same order, and
-// only the opaque boxes of the sprites that came or went, in this frame and
-// the last, can differ. Those boxes are gathered on tiles of 32 x 32 pixels,
+// same record's picture at the same place) leaves its pixels as they were,
+// so long as those that stay are drawn in the same order, and only the
+// opaque boxes of the sprites that came or went, in this frame and the
+// last, can differ. Those boxes are gathered on tiles of 32 x 32 pixels,
 // each tile keeping the box of the damage within it: once rectangles shrink
 // to their damage, finer tiles cost the platform about as much and take
 // four times the work.
@@ -54,35 +54,22 @@ struct OpaqueBox {
 };
 constexpr int32_t MostBoxedSize = 255;
 
-// A sprite of a frame, its key (SpriteKey), its opaque box, whether another
-// sprite of the frame has the same key, and whether it stays: alone with its
-// key in this frame and the other. Kept small (32 bytes in a 32-bit build), as
-// a crowded frame's sprites are read from memory several times a frame.
-struct KeyedSprite {
+// A sprite of a frame and the World record it shows. Kept small (24 bytes in
+// a 32-bit build), as a crowded frame's sprites are read from memory several
+// times a frame.
+struct FrameSprite {
     SpriteCopy copy;
-    uint32_t key;
-    OpaqueBox opaque;
-    bool repeated;
-    bool stays;
+    const void* record;
 };
 
-// A slot of a frame's set of keys: a key's print (KeyPrint), 0 when the slot
-// is free, and the one sprite with it, or RepeatedKey.
-struct KeySlot {
-    uint32_t print;
-    uint32_t sprite;
-};
-constexpr uint32_t RepeatedKey = 0xFFFFFFFF;
-constexpr uint32_t NoPair = 0xFFFFFFFF;  // before the first pair of a run
+// The World's lists in drawing order: walls, bombs, flames, players.
+constexpr int32_t WorldLists = 4;
 
-// One frame's sprites in drawing order, and the set of their keys, open
-// addressing over mask + 1 slots. Without a set every sprite of the other
-// frame counts as come or gone, which finds more damage but as right.
+// One frame's sprites in drawing order, and where each list's end.
 struct FrameSprites {
-    KeyedSprite* sprites;
+    FrameSprite* sprites;
     uint32_t count, capacity;
-    KeySlot* keys;
-    uint32_t keyMask;
+    uint32_t listEnds[WorldLists];
 };
 
 // The opaque boxes of the sheets' squares met so far, open addressing by the
@@ -95,14 +82,6 @@ struct OpaqueBoxSlot {
 };
 constexpr int32_t OpaqueBoxSlotShift = 10;  // twice the squares of the sheets and more
 constexpr uint32_t OpaqueBoxSlots = 1u << OpaqueBoxSlotShift;
-
-// The pairs of sprites, one of this frame and one of the last, that may
-// stay, and the working rows of finding the longest run of them in the same
-// order in both: four rows of `capacity` each.
-struct StayingPairs {
-    uint32_t* rows;
-    uint32_t capacity;
-};
 
 // A rectangle of the frame, empty when right <= left.
 struct ChangeBox {
@@ -131,11 +110,10 @@ struct PlacedPanel {
 // What the composer keeps from frame to frame, sized by the screen and the
 // population and grown only when they grow.
 struct FrameComposerState {
-    int32_t width, height;    // of the frame, 0 when not composing
-    int32_t bands;            // of the filing's cells
-    FrameSprites sprites[2];  // this frame's and the last one's, see `current`
-    SpriteFiling filing;      // the last frame composed's sprites
-    StayingPairs staying;
+    int32_t width, height;                      // of the frame, 0 when not composing
+    int32_t bands;                              // of the filing's cells
+    FrameSprites sprites[2];                    // this frame's and the last one's, see `current`
+    SpriteFiling filing;                        // the last frame composed's sprites
     OpaqueBoxSlot opaqueBoxes[OpaqueBoxSlots];  // forgotten when the sheets change
     uint32_t opaqueBoxCount;
     uint32_t* piece;  // the pixels a piece is composed in
@@ -158,23 +136,6 @@ PixelGrid FrameBounds() { return PixelGrid{nullptr, Composer.width, Composer.hei
 
 int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
-
-// The same picture at the same place gives the same key, and any change of
-// sheet, frame, place or size another one, but for a chance of 2^-32: two
-// sprites that share a key by chance count as come and gone, which finds
-// more damage but as right, and a pair of a frame and the last is told
-// apart by SameSprite.
-uint32_t SpriteKey(const SpriteCopy& sprite) {
-    uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sprite.source));
-    key ^= (static_cast<uint64_t>(static_cast<uint32_t>(sprite.left)) << 32 |
-            static_cast<uint32_t>(sprite.top)) *
-           0x9E3779B97F4A7C15u;
-    key ^= static_cast<uint64_t>(sprite.size) << 56;
-    // The finaliser of splitmix64 spreads every input bit over the key.
-    key = (key ^ key >> 30) * 0xBF58476D1CE4E5B9u;
-    key = (key ^ key >> 27) * 0x94D049BB133111EBu;
-    return static_cast<uint32_t>(key ^ key >> 31);
-}
 
 bool SameSprite(const SpriteCopy& a, const SpriteCopy& b) {
     return a.source == b.source && a.left == b.left && a.top == b.top && a.size == b.size;
@@ -204,10 +165,11 @@ OpaqueBox OpaqueBoxOfSquare(const SpriteCopy& sprite) {
 }
 
 // Keeps the size x size square at (sourceX, sourceY) of `sheet`, centred on
-// (x, y), for this frame if it reaches the frame and lies wholly on the sheet.
-// Only such sprites are kept, so their places fit 32 bits.
-void QueueSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32_t size, int32_t x,
-                 int32_t y) {
+// (x, y), as `record`'s for this frame if it reaches the frame and lies
+// wholly on the sheet. Only such sprites are kept, so their places fit 32
+// bits.
+void QueueSprite(const void* record, const PixelGrid& sheet, int32_t sourceX, int32_t sourceY,
+                 int32_t size, int32_t x, int32_t y) {
     const int64_t left = static_cast<int64_t>(x) - size / 2;
     const int64_t top = static_cast<int64_t>(y) - size / 2;
     if (size <= 0 || left >= Composer.width || top >= Composer.height || left + size <= 0 ||
@@ -217,41 +179,50 @@ void QueueSprite(const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32
     FrameSprites& frame = Composer.sprites[Composer.current];
     if (frame.count == frame.capacity) {
         const uint32_t capacity = frame.capacity ? 2 * frame.capacity : FirstCapacity;
-        KeyedSprite* grown = new (std::nothrow) KeyedSprite[capacity];
+        FrameSprite* grown = new (std::nothrow) FrameSprite[capacity];
         if (!grown) return;
         if (frame.count) std::memcpy(grown, frame.sprites, frame.count * sizeof *grown);
         delete[] frame.sprites;
         frame.sprites = grown;
         frame.capacity = capacity;
     }
-    KeyedSprite& queued = frame.sprites[frame.count++];
+    FrameSprite& queued = frame.sprites[frame.count++];
     SpriteCopy& sprite = queued.copy;
     sprite.source = sheet.pixels + sourceY * sheet.width + sourceX;
     sprite.sheetWidth = sheet.width;
     sprite.left = static_cast<int32_t>(left);
     sprite.top = static_cast<int32_t>(top);
     sprite.size = size;
-    queued.key = SpriteKey(sprite);
-    queued.opaque = size <= MostBoxedSize ? OpaqueBoxOfSquare(sprite) : OpaqueBox{};
-    queued.repeated = queued.stays = false;
+    queued.record = record;
+}
+
+// A frame without sprites, as when none could be filed.
+void ForgetSprites(FrameSprites& frame) {
+    frame.count = 0;
+    for (uint32_t& end : frame.listEnds) end = 0;
 }
 
 // Walls, bombs, flames, players, each list from its head: later drawing
 // covers earlier, as the sprites overlap on screen.
 void QueueWorld(const SpriteSheetPixels& sheets) {
-    Composer.sprites[Composer.current].count = 0;
+    FrameSprites& frame = Composer.sprites[Composer.current];
+    ForgetSprites(frame);
     for (const Wall* wall = World.walls; wall; wall = wall->next)
-        QueueSprite(sheets.wall, wall->frame * wall->size, 0, wall->size, wall->x, wall->y);
+        QueueSprite(wall, sheets.wall, wall->frame * wall->size, 0, wall->size, wall->x, wall->y);
+    frame.listEnds[0] = frame.count;
     for (const Bomb* bomb = World.bombs; bomb; bomb = bomb->next)
-        QueueSprite(sheets.bomb, bomb->frame * bomb->size, 0, bomb->size, bomb->x, bomb->y);
+        QueueSprite(bomb, sheets.bomb, bomb->frame * bomb->size, 0, bomb->size, bomb->x, bomb->y);
+    frame.listEnds[1] = frame.count;
     for (const Flame* flame = World.flames; flame; flame = flame->next)
-        QueueSprite(sheets.flame, (flame->shapeBase + flame->step) * flame->size, 0, flame->size,
-                    flame->x, flame->y);
+        QueueSprite(flame, sheets.flame, (flame->shapeBase + flame->step) * flame->size, 0,
+                    flame->size, flame->x, flame->y);
+    frame.listEnds[2] = frame.count;
     for (const Player* player = World.players; player; player = player->next) {
         const int32_t pitch = player->size + 1;  // a cell's 24th row and column separate
-        QueueSprite(sheets.player, (player->frameBase + player->walkPhase) * pitch,
+        QueueSprite(player, sheets.player, (player->frameBase + player->walkPhase) * pitch,
                     player->skin * pitch, player->size, player->x, player->y);
     }
+    frame.listEnds[3] = frame.count;
 }
 
 // The cells an area touches: bands first to last, and blocks first to last
@@ -313,7 +284,7 @@ void FileSprites(const PixelRect* rects, int32_t rectCount, int32_t blockShift) 
         filing.sprites = grown;
         filing.capacity = grown ? capacity : 0;
         if (!grown) {  // no sprite is drawn
-            frame.count = 0;
+            ForgetSprites(frame);
             std::memset(filing.cellEnds, 0, endBytes);
             return;
         }
@@ -330,106 +301,6 @@ void FileSprites(const PixelRect* rects, int32_t rectCount, int32_t blockShift) 
         ForEachCell(CellsOf(sprite, blockShift), blocks, [&](int32_t cell) {
             if (filing.shown[cell]) filing.sprites[filing.cellEnds[cell]++] = sprite;
         });
-    }
-}
-
-// A key's print in the set, never 0.
-uint32_t KeyPrint(uint32_t key) { return key | 1; }
-
-// The slot of `frame`'s set that holds `key`'s print, or the free one where
-// it would go.
-KeySlot& SlotOf(const FrameSprites& frame, uint32_t key) {
-    const uint32_t print = KeyPrint(key);
-    uint32_t slot = key & frame.keyMask;
-    while (frame.keys[slot].print && frame.keys[slot].print != print)
-        slot = (slot + 1) & frame.keyMask;
-    return frame.keys[slot];
-}
-
-// The set of this frame's keys, in at least twice the slots of its sprites,
-// and which sprites share their key.
-void GatherKeys() {
-    FrameSprites& frame = Composer.sprites[Composer.current];
-    uint32_t slots = FirstCapacity;
-    while (slots < 2 * frame.count) slots *= 2;
-    if (!frame.keys || frame.keyMask + 1 < slots) {
-        delete[] frame.keys;
-        frame.keys = new (std::nothrow) KeySlot[slots];
-        frame.keyMask = slots - 1;
-        if (!frame.keys) return;
-    }
-    std::memset(frame.keys, 0, (static_cast<size_t>(frame.keyMask) + 1) * sizeof *frame.keys);
-    for (uint32_t i = 0; i < frame.count; ++i) {
-        KeyedSprite& sprite = frame.sprites[i];
-        KeySlot& slot = SlotOf(frame, sprite.key);
-        sprite.repeated = slot.print != 0;
-        if (!sprite.repeated) {
-            slot = KeySlot{KeyPrint(sprite.key), i};
-        } else if (slot.sprite != RepeatedKey) {
-            frame.sprites[slot.sprite].repeated = true;
-            slot.sprite = RepeatedKey;
-        }
-    }
-}
-
-// Marks the sprites of this frame and the last that stay: each alone with its
-// key in both frames, and the most of those that both frames draw in the same
-// order. The World's lists keep their order as records come and go, but a
-// record laid where another one went may take its key in another place of
-// the list, and the pixels of those that stay are as they were only if their
-// order is the same. Two keys that share a print by chance pair sprites that
-// do not stay, which their copies tell.
-void FindStayingSprites(StayingPairs& pairs) {
-    FrameSprites& now = Composer.sprites[Composer.current];
-    FrameSprites& last = Composer.sprites[Composer.current ^ 1];
-    // This frame's are queued not staying; the last frame's stayed against the
-    // frame before.
-    for (uint32_t i = 0; i < last.count; ++i) last.sprites[i].stays = false;
-    if (!last.keys || !last.count || !now.count) return;
-    if (pairs.capacity < now.count) {
-        delete[] pairs.rows;
-        pairs.rows = new (std::nothrow) uint32_t[4 * static_cast<size_t>(now.capacity)];
-        pairs.capacity = pairs.rows ? now.capacity : 0;
-        if (!pairs.rows) return;
-    }
-    // Each pair's sprites in this frame and the last, in this frame's order.
-    uint32_t* nowSprite = pairs.rows;
-    uint32_t* lastSprite = nowSprite + pairs.capacity;
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < now.count; ++i) {
-        if (now.sprites[i].repeated) continue;
-        const KeySlot& slot = SlotOf(last, now.sprites[i].key);
-        if (!slot.print || slot.sprite == RepeatedKey) continue;
-        nowSprite[count] = i;
-        lastSprite[count++] = slot.sprite;
-    }
-    // The longest run of pairs whose last sprites come in order too: ends[k]
-    // is the pair that ends the run of k + 1 pairs with the earliest last
-    // sprite, before[p] the pair before p in its run.
-    uint32_t* ends = lastSprite + pairs.capacity;
-    uint32_t* before = ends + pairs.capacity;
-    uint32_t longest = 0;
-    for (uint32_t p = 0; p < count; ++p) {
-        // The shortest run that p cannot end; in order, p goes on the longest.
-        uint32_t low = longest, high = longest;
-        if (longest && lastSprite[ends[longest - 1]] > lastSprite[p]) {
-            low = 0;
-            while (low < high) {
-                const uint32_t middle = (low + high) / 2;
-                if (lastSprite[ends[middle]] < lastSprite[p])
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-        }
-        before[p] = low ? ends[low - 1] : NoPair;
-        ends[low] = p;
-        if (low == longest) ++longest;
-    }
-    for (uint32_t p = longest ? ends[longest - 1] : NoPair; p != NoPair; p = before[p]) {
-        KeyedSprite& staying = now.sprites[nowSprite[p]];
-        KeyedSprite& stayed = last.sprites[lastSprite[p]];
-        if (SameSprite(staying.copy, stayed.copy)) staying.stays = stayed.stays = true;
     }
 }
 
@@ -456,6 +327,61 @@ void AddDamage(const PixelRect& exact) {
     }
 }
 
+// Adds the opaque box of `sprite`, as queued, to the damage.
+void AddSpriteDamage(const SpriteCopy& sprite) {
+    const PixelGrid bounds = FrameBounds();
+    if (sprite.size > MostBoxedSize) {
+        AddDamage(ClipToGrid(bounds, sprite.left, sprite.top, sprite.size, sprite.size));
+        return;
+    }
+    const OpaqueBox opaque = OpaqueBoxOfSquare(sprite);
+    AddDamage(ClipToGrid(bounds, sprite.left + opaque.left, sprite.top + opaque.top,
+                         opaque.right - opaque.left, opaque.bottom - opaque.top));
+}
+
+// Adds the sprites of this frame and the last that came or went to the
+// damage: all but those that stay, the same record's same picture, in the
+// same order in both frames. Each of the World's lists gains records at its
+// head and loses them anywhere, keeping the order of the rest, so walking
+// both frames' sprites of a list from its tail meets each record of the last
+// frame that is still there as it meets this frame's: a record of the last
+// frame that is not this frame's under the walk went (or left the frame),
+// unless it is this frame's next one, and this one came in between (or
+// reached the frame). A record's memory may serve a record of the same list
+// that came after another went, so a pair stays only with the same picture;
+// and any pairing in order of the same pictures is right, so lists out of
+// this order would find more damage but as right.
+void AddDamageOfChangedSprites() {
+    const FrameSprites& now = Composer.sprites[Composer.current];
+    const FrameSprites& last = Composer.sprites[Composer.current ^ 1];
+    uint32_t nowBegin = 0, lastBegin = 0;
+    for (int32_t list = 0; list < WorldLists; ++list) {
+        uint32_t i = now.listEnds[list], j = last.listEnds[list];
+        while (i > nowBegin && j > lastBegin) {
+            const FrameSprite& shown = now.sprites[i - 1];
+            const FrameSprite& before = last.sprites[j - 1];
+            if (shown.record == before.record) {
+                if (!SameSprite(shown.copy, before.copy)) {
+                    AddSpriteDamage(shown.copy);
+                    AddSpriteDamage(before.copy);
+                }
+                --i;
+                --j;
+            } else if (i - 1 > nowBegin && now.sprites[i - 2].record == before.record) {
+                AddSpriteDamage(shown.copy);
+                --i;
+            } else {
+                AddSpriteDamage(before.copy);
+                --j;
+            }
+        }
+        for (; i > nowBegin; --i) AddSpriteDamage(now.sprites[i - 1].copy);
+        for (; j > lastBegin; --j) AddSpriteDamage(last.sprites[j - 1].copy);
+        nowBegin = now.listEnds[list];
+        lastBegin = last.listEnds[list];
+    }
+}
+
 // Each tile's damage: the opaque boxes of the sprites that came or went, in
 // this frame and the last, both places of a panel that moved or became
 // another picture, and the parts of one that stayed that were drawn anew.
@@ -464,19 +390,7 @@ int64_t FindDamagedTiles(const PlacedPanel& panel, const PanelRedraw& redrawn) {
     const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
     std::memset(Composer.tileDamage, 0, tiles * sizeof *Composer.tileDamage);
     Composer.damagedTiles = 0;
-    FindStayingSprites(Composer.staying);
-    const PixelGrid bounds = FrameBounds();
-    for (const FrameSprites& frame : Composer.sprites)
-        for (uint32_t i = 0; i < frame.count; ++i) {
-            const KeyedSprite& sprite = frame.sprites[i];
-            if (sprite.stays) continue;
-            const SpriteCopy& copy = sprite.copy;
-            const OpaqueBox& opaque = sprite.opaque;
-            AddDamage(copy.size > MostBoxedSize
-                          ? ClipToGrid(bounds, copy.left, copy.top, copy.size, copy.size)
-                          : ClipToGrid(bounds, copy.left + opaque.left, copy.top + opaque.top,
-                                       opaque.right - opaque.left, opaque.bottom - opaque.top));
-        }
+    AddDamageOfChangedSprites();
     const PlacedPanel& last = Composer.lastPanel;
     if (panel.x != last.x || panel.y != last.y || panel.picture.pixels != last.picture.pixels ||
         panel.picture.width != last.picture.width || panel.picture.height != last.picture.height) {
@@ -657,7 +571,7 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     ReleaseTables();
     Composer.rectCost = rectCost > 0 ? rectCost : 1;
     Composer.lastPanel = PlacedPanel{};
-    for (FrameSprites& frame : Composer.sprites) frame.count = 0;
+    for (FrameSprites& frame : Composer.sprites) ForgetSprites(frame);
     std::memset(Composer.opaqueBoxes, 0, sizeof Composer.opaqueBoxes);
     Composer.opaqueBoxCount = 0;
     if (width <= 0 || height <= 0 || width > MostFrameSide || height > MostFrameSide) return false;
@@ -693,7 +607,6 @@ void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture
     if (!Composer.width) return;
     Composer.current ^= 1;
     QueueWorld(sheets);
-    GatherKeys();
     PlacedPanel panel{panelPicture.pixels ? panelPicture : PixelGrid{nullptr, 0, 0}, panelX, panelY,
                       PixelRect{0, 0, 0, 0}};
     panel.onFrame =
@@ -720,11 +633,7 @@ void ComposeFrameAgain(const PieceShower& shower) {
 
 void EndComposing() {
     ReleaseTables();
-    for (FrameSprites& frame : Composer.sprites) {
-        delete[] frame.sprites;
-        delete[] frame.keys;
-    }
-    delete[] Composer.staying.rows;
+    for (FrameSprites& frame : Composer.sprites) delete[] frame.sprites;
     delete[] Composer.filing.sprites;
     Composer = FrameComposerState{};
 }
