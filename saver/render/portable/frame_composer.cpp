@@ -97,6 +97,10 @@ struct SpriteFiling {
     SpriteCopy* sprites;
     uint32_t capacity;
     int32_t blockShift, blocks;  // of the cells' columns, and how many a band has
+    // The frame's sprites that meet a cell shown, by their place in the
+    // frame: most sprites of a frame shown in part meet none.
+    uint32_t* meeting;
+    uint32_t meetingCapacity;
 };
 
 // The panel's picture where a frame puts it, unclipped (a panel larger than
@@ -270,12 +274,24 @@ void FileSprites(const PixelRect* rects, int32_t rectCount, int32_t blockShift) 
         ForEachCell(CellsMet(rects[i], blockShift), blocks,
                     [&](int32_t cell) { filing.shown[cell] = 1; });
     FrameSprites& frame = Composer.sprites[Composer.current];
-    uint32_t filedCount = 0;
-    for (uint32_t i = 0; i < frame.count; ++i)
+    if (filing.meetingCapacity < frame.count) {
+        delete[] filing.meeting;
+        filing.meeting = new (std::nothrow) uint32_t[frame.capacity];
+        filing.meetingCapacity = filing.meeting ? frame.capacity : 0;
+        if (!filing.meeting) {  // no sprite is drawn
+            ForgetSprites(frame);
+            return;
+        }
+    }
+    uint32_t filedCount = 0, meetingCount = 0;
+    for (uint32_t i = 0; i < frame.count; ++i) {
+        const uint32_t filedBefore = filedCount;
         ForEachCell(CellsOf(frame.sprites[i].copy, blockShift), blocks, [&](int32_t cell) {
             filing.cellEnds[cell] += filing.shown[cell];
             filedCount += filing.shown[cell];
         });
+        if (filedCount != filedBefore) filing.meeting[meetingCount++] = i;
+    }
     if (filedCount > filing.capacity) {
         uint32_t capacity = filing.capacity ? filing.capacity : FirstCapacity;
         while (capacity < filedCount) capacity *= 2;
@@ -296,8 +312,8 @@ void FileSprites(const PixelRect* rects, int32_t rectCount, int32_t blockShift) 
         filing.cellEnds[cell] = begin;
         begin += count;
     }
-    for (uint32_t i = 0; i < frame.count; ++i) {
-        const SpriteCopy& sprite = frame.sprites[i].copy;
+    for (uint32_t m = 0; m < meetingCount; ++m) {
+        const SpriteCopy& sprite = frame.sprites[filing.meeting[m]].copy;
         ForEachCell(CellsOf(sprite, blockShift), blocks, [&](int32_t cell) {
             if (filing.shown[cell]) filing.sprites[filing.cellEnds[cell]++] = sprite;
         });
@@ -635,5 +651,6 @@ void EndComposing() {
     ReleaseTables();
     for (FrameSprites& frame : Composer.sprites) delete[] frame.sprites;
     delete[] Composer.filing.sprites;
+    delete[] Composer.filing.meeting;
     Composer = FrameComposerState{};
 }
