@@ -41,6 +41,16 @@ void AddEdgesAndOverlaps(HandBuiltWorld& world) {
     world.AddEveryFrame(30, 20, 0, 1);  // down across the band borders at 32 and 64
 }
 
+// A figure standing at (x, y), facing down.
+Player PlayerAt(int32_t x, int32_t y, int32_t skin) {
+    Player player{};
+    player.x = x;
+    player.y = y;
+    player.size = 23;
+    player.skin = skin;
+    return player;
+}
+
 class FrameComposerTest : public SimTest {
   protected:
     void SetUp() override {
@@ -129,16 +139,8 @@ TEST_F(FrameComposerTest, EachFrameOfARunComesCleanOfTheOneBefore) {
 // tiles must come out as drawn whole all the same. The panel lies off the
 // frame, so that its damage hides nothing.
 TEST_F(FrameComposerTest, SpritesThatStayInAnotherOrderOrLeaveATwinAreShownAnew) {
-    auto playerAt = [](int32_t x, int32_t y, int32_t skin) {
-        Player player{};
-        player.x = x;
-        player.y = y;
-        player.size = 23;
-        player.skin = skin;
-        return player;
-    };
-    const Player a = playerAt(30, 30, 1), b = playerAt(38, 35, 2), c = playerAt(60, 40, 3);
-    const Player aMoved = playerAt(31, 30, 1), cMoved = playerAt(61, 41, 3);
+    const Player a = PlayerAt(30, 30, 1), b = PlayerAt(38, 35, 2), c = PlayerAt(60, 40, 3);
+    const Player aMoved = PlayerAt(31, 30, 1), cMoved = PlayerAt(61, 41, 3);
     // Comes at the corner of a tile where a and b overlap, far from where they do.
     Wall wall{};
     wall.x = wall.y = 12;
@@ -164,6 +166,37 @@ TEST_F(FrameComposerTest, SpritesThatStayInAnotherOrderOrLeaveATwinAreShownAnew)
         world.Install();
         ExpectFrameAsModel(-100, -100);
     }
+}
+
+// The same records, their pictures unchanged, linked again in other orders,
+// as no pass of the World does: a record that is in both frames must still
+// be shown anew where the records over or under it changed.
+TEST_F(FrameComposerTest, TheSameRecordsLinkedInAnotherOrderAreShownAnew) {
+    Player records[] = {PlayerAt(30, 30, 1), PlayerAt(38, 35, 2), PlayerAt(34, 28, 3),
+                        PlayerAt(70, 50, 4)};
+    const struct {
+        const char* step;
+        std::vector<int32_t> order;  // of `records`, from the head
+    } steps[] = {
+        {"a b c d", {0, 1, 2, 3}},
+        {"b a c d: the first two swapped", {1, 0, 2, 3}},
+        {"c b a d: the tail's over the head", {2, 1, 0, 3}},
+        {"c d b a: d into the middle", {2, 3, 1, 0}},
+        {"c d a: b gone from the middle", {2, 3, 0}},
+        {"b c d a: b back at the head", {1, 2, 3, 0}},
+        {"a b c d", {0, 1, 2, 3}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        Player* next = nullptr;
+        for (auto at = step.order.rbegin(); at != step.order.rend(); ++at) {
+            records[*at].next = next;
+            next = &records[*at];
+        }
+        World.players = next;
+        ExpectFrameAsModel(-100, -100);
+    }
+    World.players = nullptr;
 }
 
 // What `copy` of `sheet` within `clip` must leave in a target that held
