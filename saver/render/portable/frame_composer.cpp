@@ -125,9 +125,14 @@ struct FrameComposerState {
     PlacedPanel lastPanel;
     int32_t current;  // which of `sprites` is this frame's
     int32_t tileColumns, tileRows;
-    // Per tile its damage, empty where it shows as before, and how many have some.
+    // Per tile its damage, empty where it shows as before, and how many have
+    // some. A bit per tile, `tileMarkWords` words a row of tiles, marks those
+    // that have, so that finding and clearing them skips the rest: most tiles
+    // have none.
     ChangeBox* tileDamage;
     int64_t damagedTiles;
+    uint64_t* tileMarks;
+    int32_t tileMarkWords;
     // False until the first frame: then there is no last frame to differ from.
     bool composedBefore;
     int64_t rectCost;  // in pixels, see BeginComposing
@@ -322,6 +327,31 @@ void FileSprites(const PixelRect* rects, int32_t rectCount, int32_t blockShift) 
 
 bool IsEmpty(const ChangeBox& box) { return box.right <= box.left; }
 
+// The first tile of a row of tiles from `column` on that has damage, by the
+// row's marks, or `columns` when none has.
+int32_t NextDamagedTile(const uint64_t* marks, int32_t column, int32_t columns) {
+    while (column < columns) {
+        const uint64_t ahead = marks[column >> 6] >> (column & 63);
+        if (ahead) return Smaller(column + __builtin_ctzll(ahead), columns);
+        column = (column | 63) + 1;
+    }
+    return columns;
+}
+
+// Empties the damage of the tiles that have some.
+void ForgetTileDamage() {
+    for (int32_t row = 0; row < Composer.tileRows; ++row) {
+        uint64_t* marks = Composer.tileMarks + static_cast<size_t>(row) * Composer.tileMarkWords;
+        ChangeBox* tiles = Composer.tileDamage + static_cast<size_t>(row) * Composer.tileColumns;
+        for (int32_t column = NextDamagedTile(marks, 0, Composer.tileColumns);
+             column < Composer.tileColumns;
+             column = NextDamagedTile(marks, column + 1, Composer.tileColumns))
+            tiles[column] = ChangeBox{};
+        std::memset(marks, 0, static_cast<size_t>(Composer.tileMarkWords) * sizeof *marks);
+    }
+    Composer.damagedTiles = 0;
+}
+
 // Adds `area` of the frame to the damage of the tiles it touches.
 void AddDamage(const PixelRect& exact) {
     if (IsEmpty(exact)) return;
@@ -337,7 +367,12 @@ void AddDamage(const PixelRect& exact) {
             const ChangeBox within{
                 static_cast<uint16_t>(Larger(area.left, column << TileShift)), top,
                 static_cast<uint16_t>(Smaller(area.right, (column + 1) << TileShift)), bottom};
-            Composer.damagedTiles += IsEmpty(tiles[column]);
+            if (IsEmpty(tiles[column])) {
+                ++Composer.damagedTiles;
+                Composer
+                    .tileMarks[static_cast<size_t>(row) * Composer.tileMarkWords + (column >> 6)] |=
+                    uint64_t{1} << (column & 63);
+            }
             tiles[column] = Around(tiles[column], within);
         }
     }
@@ -403,9 +438,7 @@ void AddDamageOfChangedSprites() {
 // another picture, and the parts of one that stayed that were drawn anew.
 // Gives how many tiles have damage.
 int64_t FindDamagedTiles(const PlacedPanel& panel, const PanelRedraw& redrawn) {
-    const size_t tiles = static_cast<size_t>(Composer.tileColumns) * Composer.tileRows;
-    std::memset(Composer.tileDamage, 0, tiles * sizeof *Composer.tileDamage);
-    Composer.damagedTiles = 0;
+    ForgetTileDamage();
     AddDamageOfChangedSprites();
     const PlacedPanel& last = Composer.lastPanel;
     if (panel.x != last.x || panel.y != last.y || panel.picture.pixels != last.picture.pixels ||
@@ -461,26 +494,25 @@ int64_t CutIntoRects(int64_t damagedTiles, FrameDamage& damage) {
     // end on this row: the ones a run of the next row may make taller.
     int32_t ending[2][MostDamageRects];
     int32_t endingCount[2] = {0, 0};
-    for (int32_t row = 0; row < rows; ++row, tiles += columns) {
+    const uint64_t* marks = Composer.tileMarks;
+    for (int32_t row = 0; row < rows; ++row, tiles += columns, marks += Composer.tileMarkWords) {
         const int32_t* above = ending[(row & 1) ^ 1];
         const int32_t aboveCount = endingCount[(row & 1) ^ 1];
         int32_t* here = ending[row & 1];
         int32_t& hereCount = endingCount[row & 1];
         hereCount = 0;
         int32_t next = 0;  // the first rectangle above not left of this run
-        for (int32_t column = 0; column < columns;) {
-            if (IsEmpty(tiles[column])) {
-                ++column;
-                continue;
-            }
+        for (int32_t column = NextDamagedTile(marks, 0, columns); column < columns;
+             column = NextDamagedTile(marks, column, columns)) {
             const int32_t first = column;
             ChangeBox run = tiles[column];
-            for (int32_t look = column + 1; look < columns && look <= column + bridged + 1; ++look)
-                if (!IsEmpty(tiles[look])) {
-                    if (!CheaperTogether(run, tiles[look])) break;
-                    run = Around(run, tiles[look]);
-                    column = look;
-                }
+            for (int32_t look = NextDamagedTile(marks, column + 1, columns);
+                 look < columns && look <= column + bridged + 1;
+                 look = NextDamagedTile(marks, look + 1, columns)) {
+                if (!CheaperTogether(run, tiles[look])) break;
+                run = Around(run, tiles[look]);
+                column = look;
+            }
             ++column;
             while (next < aboveCount && spans[above[next]][0] < first) ++next;
             if (next < aboveCount && spans[above[next]][0] == first &&
@@ -567,6 +599,8 @@ void ReleaseTables() {
     Composer.piece = nullptr;
     delete[] Composer.tileDamage;
     Composer.tileDamage = nullptr;
+    delete[] Composer.tileMarks;
+    Composer.tileMarks = nullptr;
     Composer.bands = 0;
     Composer.tileColumns = Composer.tileRows = 0;
     Composer.composedBefore = false;
@@ -602,7 +636,10 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     allocated &= (Composer.filing.shown =
                       new (std::nothrow) uint8_t[static_cast<size_t>(bands) * blocks]) != nullptr;
     allocated &= (Composer.piece = new (std::nothrow) uint32_t[piecePixels]) != nullptr;
-    allocated &= (Composer.tileDamage = new (std::nothrow) ChangeBox[tiles]) != nullptr;
+    const int32_t markWords = (columns + 63) >> 6;
+    allocated &= (Composer.tileDamage = new (std::nothrow) ChangeBox[tiles]()) != nullptr;
+    allocated &= (Composer.tileMarks = new (std::nothrow)
+                      uint64_t[static_cast<size_t>(markWords) * rows]()) != nullptr;
     if (!allocated) {
         ReleaseTables();
         return false;
@@ -613,6 +650,7 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost) {
     Composer.piecePixels = piecePixels;
     Composer.tileColumns = columns;
     Composer.tileRows = rows;
+    Composer.tileMarkWords = markWords;
     return true;
 }
 
