@@ -47,8 +47,8 @@ constexpr int32_t DamageColumns = 4;
 constexpr int32_t MostFrameSide = 65535;
 
 // The box of a sprite's opaque pixels from its top-left (OpaqueBoxOf), in
-// bytes, which keep the sprites of a crowded frame in the cache; a square
-// larger than a byte can tell counts as opaque throughout.
+// bytes, which keep the table of them small; a square larger than a byte
+// can tell counts as opaque throughout.
 struct OpaqueBox {
     uint8_t left, top, right, bottom;
 };
@@ -65,7 +65,7 @@ struct FrameSprite {
 // The World's lists in drawing order: walls, bombs, flames, players.
 constexpr int32_t WorldLists = 4;
 
-// One frame's sprites in drawing order, and where each list's end.
+// One frame's sprites in drawing order, and where each list's sprites end.
 struct FrameSprites {
     FrameSprite* sprites;
     uint32_t count, capacity;
@@ -361,6 +361,7 @@ void AddDamage(const PixelRect& exact) {
     const int32_t lastColumn = (area.right - 1) >> TileShift;
     for (int32_t row = area.top >> TileShift; row <= (area.bottom - 1) >> TileShift; ++row) {
         ChangeBox* tiles = Composer.tileDamage + static_cast<size_t>(row) * Composer.tileColumns;
+        uint64_t* marks = Composer.tileMarks + static_cast<size_t>(row) * Composer.tileMarkWords;
         const uint16_t top = static_cast<uint16_t>(Larger(area.top, row << TileShift));
         const uint16_t bottom = static_cast<uint16_t>(Smaller(area.bottom, (row + 1) << TileShift));
         for (int32_t column = area.left >> TileShift; column <= lastColumn; ++column) {
@@ -369,9 +370,7 @@ void AddDamage(const PixelRect& exact) {
                 static_cast<uint16_t>(Smaller(area.right, (column + 1) << TileShift)), bottom};
             if (IsEmpty(tiles[column])) {
                 ++Composer.damagedTiles;
-                Composer
-                    .tileMarks[static_cast<size_t>(row) * Composer.tileMarkWords + (column >> 6)] |=
-                    uint64_t{1} << (column & 63);
+                marks[column >> 6] |= uint64_t{1} << (column & 63);
             }
             tiles[column] = Around(tiles[column], within);
         }
