@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "sim/cache_warming.h"
 #include "sim/world.h"
 
 namespace {
@@ -28,6 +29,16 @@ struct RecordPool {
 
 template <typename Record>
 RecordPool<Record> Pool;
+
+template <typename Record>
+void WarmRecordsOf() {
+    const RecordPool<Record>& pool = Pool<Record>;
+    size_t handedOut = PoolBlockRecords - pool.unused;  // of the newest block
+    for (const RecordBlock<Record>* block = pool.newest; block; block = block->previous) {
+        WarmCacheLines(block->records, handedOut * sizeof(Record));
+        handedOut = PoolBlockRecords;
+    }
+}
 
 }  // namespace
 
@@ -59,6 +70,13 @@ void FreeRecord(Record* r) {
     r->next = pool.spare;
     pool.spare = r;
     pool.counts.freed += 1;
+}
+
+void WarmRecordPools() {
+    WarmRecordsOf<Player>();
+    WarmRecordsOf<Bomb>();
+    WarmRecordsOf<Flame>();
+    WarmRecordsOf<Wall>();
 }
 
 template <typename Record>

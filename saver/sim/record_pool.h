@@ -18,6 +18,11 @@ Record* TakeRecord();
 template <typename Record>
 void FreeRecord(Record* r);
 
+// Reads every record of every kind handed out so far into the processor's
+// caches (sim/cache_warming.h), block by block: the passes walk the lists in
+// an order that memory does not keep.
+void WarmRecordPools();
+
 // The records of the kind handed out and given back since the process began:
 // those in the World's lists are the difference, which is how the invariant
 // checks find a leaked or twice freed record.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/portable/settings.h"
+#include "sim/cache_warming.h"
 #include "sim/geometry.h"
 #include "sim/world.h"
 
@@ -129,6 +130,16 @@ void MovePlayerToItsBucket(Player* p) {
 }
 
 void EmptyWorldIndex() { LayOutIndex(); }
+
+void WarmWorldIndex() {
+    const auto warm = [](const auto& buckets) {
+        WarmCacheLines(buckets.heads.data(), buckets.heads.size() * sizeof buckets.heads[0]);
+    };
+    warm(WorldIndex.players);
+    warm(WorldIndex.bombs);
+    warm(WorldIndex.flames);
+    warm(WorldIndex.walls);
+}
 
 template <typename Record>
 Record* FindRecordOnCell(Record* head, RecordBuckets<Record>& buckets, int32_t sx, int32_t sy) {

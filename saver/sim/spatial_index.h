@@ -68,6 +68,10 @@ Record* FindRecordOnCell(Record* head, RecordBuckets<Record>& buckets, int32_t s
 // joins the list (FileNewFlames), as filing them stops at the first filed one.
 void FileFlame(Flame* f);
 
+// Reads the buckets of every list into the processor's caches
+// (sim/cache_warming.h).
+void WarmWorldIndex();
+
 // Lays the grid out afresh, for the Arena and the settings as they are, every
 // bucket empty: with the World's lists emptied (ResetWorld).
 void EmptyWorldIndex();

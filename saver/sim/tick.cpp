@@ -255,6 +255,13 @@ void RebaseSimTime() {
 }
 
 void SimulateTick() {
+    // Between two ticks the frame's copies to the screen, and the display
+    // server's reading of them, push the World out of the processor's
+    // caches: streaming it back in first costs far less than the passes'
+    // walks waiting on every record they meet (at 3840 x 2160 and the
+    // defaults, under Wine, a tick took a third less).
+    WarmRecordPools();
+    WarmWorldIndex();
     if (World.SimTime >= SimTimeRebaseAt) RebaseSimTime();
     World.SimTime += 1;
     // What the player and bomb passes work with, kept from tick to tick so
