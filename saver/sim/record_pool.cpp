@@ -24,6 +24,7 @@ struct RecordPool {
     Record* spare = nullptr;  // freed records, linked through next
     RecordBlock<Record>* newest = nullptr;
     size_t unused = 0;  // records of the newest block never handed out
+    size_t blocks = 0;
     RecordPoolCounts counts = {};
 };
 
@@ -55,6 +56,7 @@ Record* TakeRecord() {
             block->previous = pool.newest;
             pool.newest = block;
             pool.unused = PoolBlockRecords;
+            pool.blocks += 1;
         }
         r = &pool.newest->records[PoolBlockRecords - pool.unused];
         pool.unused -= 1;
@@ -70,6 +72,17 @@ void FreeRecord(Record* r) {
     r->next = pool.spare;
     pool.spare = r;
     pool.counts.freed += 1;
+}
+
+template <typename Record>
+size_t HandedOutBytesOf() {
+    const RecordPool<Record>& pool = Pool<Record>;
+    return (pool.blocks * PoolBlockRecords - pool.unused) * sizeof(Record);
+}
+
+size_t RecordPoolBytes() {
+    return HandedOutBytesOf<Player>() + HandedOutBytesOf<Bomb>() + HandedOutBytesOf<Flame>() +
+           HandedOutBytesOf<Wall>();
 }
 
 void WarmRecordPools() {

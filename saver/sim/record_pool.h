@@ -7,6 +7,7 @@
 // makes thousands of flames in one tick. The blocks live as long as the
 // process, so memory stays at the peak the World reached.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // A record of the kind (Player, Bomb, Flame or Wall) with every field zero,
@@ -22,6 +23,8 @@ void FreeRecord(Record* r);
 // caches (sim/cache_warming.h), block by block: the passes walk the lists in
 // an order that memory does not keep.
 void WarmRecordPools();
+// The memory that reads: every record of every kind handed out so far.
+size_t RecordPoolBytes();
 
 // The records of the kind handed out and given back since the process began:
 // those in the World's lists are the difference, which is how the invariant

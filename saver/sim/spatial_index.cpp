@@ -131,14 +131,25 @@ void MovePlayerToItsBucket(Player* p) {
 
 void EmptyWorldIndex() { LayOutIndex(); }
 
+namespace {
+
+template <typename Record>
+size_t BucketBytes(const RecordBuckets<Record>& buckets) {
+    return buckets.heads.size() * sizeof buckets.heads[0];
+}
+
+}  // namespace
+
 void WarmWorldIndex() {
-    const auto warm = [](const auto& buckets) {
-        WarmCacheLines(buckets.heads.data(), buckets.heads.size() * sizeof buckets.heads[0]);
-    };
-    warm(WorldIndex.players);
-    warm(WorldIndex.bombs);
-    warm(WorldIndex.flames);
-    warm(WorldIndex.walls);
+    WarmCacheLines(WorldIndex.players.heads.data(), BucketBytes(WorldIndex.players));
+    WarmCacheLines(WorldIndex.bombs.heads.data(), BucketBytes(WorldIndex.bombs));
+    WarmCacheLines(WorldIndex.flames.heads.data(), BucketBytes(WorldIndex.flames));
+    WarmCacheLines(WorldIndex.walls.heads.data(), BucketBytes(WorldIndex.walls));
+}
+
+size_t WorldIndexBytes() {
+    return BucketBytes(WorldIndex.players) + BucketBytes(WorldIndex.bombs) +
+           BucketBytes(WorldIndex.flames) + BucketBytes(WorldIndex.walls);
 }
 
 template <typename Record>

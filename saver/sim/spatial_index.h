@@ -71,6 +71,8 @@ void FileFlame(Flame* f);
 // Reads the buckets of every list into the processor's caches
 // (sim/cache_warming.h).
 void WarmWorldIndex();
+// The memory that reads.
+size_t WorldIndexBytes();
 
 // Lays the grid out afresh, for the Arena and the settings as they are, every
 // bucket empty: with the World's lists emptied (ResetWorld).

@@ -3,6 +3,7 @@
 #include "sim/tick.h"
 
 #include "shell/portable/settings.h"
+#include "sim/cache_warming.h"
 #include "sim/encounter.h"
 #include "sim/explosion.h"
 #include "sim/geometry.h"
@@ -234,6 +235,25 @@ void AutoRestart() {
     if (skinsAlive < 2) ResetWorld();
 }
 
+// Between two ticks the frame's copies to the screen, and the display
+// server's reading of them, push the World out of the processor's caches.
+// Streaming a cache line costs about an eighth of waiting for one, and each
+// player's turn waits on several (its record, the buckets and walls around
+// it, its neighbours), while the lists' records lie in memory in no order
+// once the World has churned. So the World is streamed back in first while
+// it holds at most this much memory for each player alive: at 3840 x 2160
+// and the defaults, under Wine, a tick took a third less. A World that a
+// crowd has left keeps its memory for few players, and costs less walked.
+constexpr size_t WarmedBytesPerPlayer = 16 * CacheLineBytes;
+
+void WarmWorld() {
+    if (static_cast<size_t>(World.TotalAlive) * WarmedBytesPerPlayer <
+        RecordPoolBytes() + WorldIndexBytes())
+        return;
+    WarmRecordPools();
+    WarmWorldIndex();
+}
+
 // Moves a timing field down with SimTime; see SimTimeRebaseBy.
 void RebaseField(int32_t& field) {
     int32_t oldest = World.SimTime - SimTimeRebaseBy;
@@ -255,13 +275,7 @@ void RebaseSimTime() {
 }
 
 void SimulateTick() {
-    // Between two ticks the frame's copies to the screen, and the display
-    // server's reading of them, push the World out of the processor's
-    // caches: streaming it back in first costs far less than the passes'
-    // walks waiting on every record they meet (at 3840 x 2160 and the
-    // defaults, under Wine, a tick took a third less).
-    WarmRecordPools();
-    WarmWorldIndex();
+    WarmWorld();
     if (World.SimTime >= SimTimeRebaseAt) RebaseSimTime();
     World.SimTime += 1;
     // What the player and bomb passes work with, kept from tick to tick so
