@@ -24,7 +24,7 @@ struct RecordPool {
     Record* spare = nullptr;  // freed records, linked through next
     RecordBlock<Record>* newest = nullptr;
     size_t unused = 0;  // records of the newest block never handed out
-    size_t blocks = 0;
+    size_t blocks = 0;  // taken from the heap so far
     RecordPoolCounts counts = {};
 };
 
@@ -39,6 +39,12 @@ void WarmRecordsOf() {
         WarmCacheLines(block->records, handedOut * sizeof(Record));
         handedOut = PoolBlockRecords;
     }
+}
+
+template <typename Record>
+size_t HandedOutBytesOf() {
+    const RecordPool<Record>& pool = Pool<Record>;
+    return (pool.blocks * PoolBlockRecords - pool.unused) * sizeof(Record);
 }
 
 }  // namespace
@@ -72,12 +78,6 @@ void FreeRecord(Record* r) {
     r->next = pool.spare;
     pool.spare = r;
     pool.counts.freed += 1;
-}
-
-template <typename Record>
-size_t HandedOutBytesOf() {
-    const RecordPool<Record>& pool = Pool<Record>;
-    return (pool.blocks * PoolBlockRecords - pool.unused) * sizeof(Record);
 }
 
 size_t RecordPoolBytes() {
