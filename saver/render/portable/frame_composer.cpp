@@ -67,8 +67,8 @@ struct FrameSprite {
     const void* record;
 };
 
-// The World's lists in drawing order: walls, bombs, flames, players.
-constexpr int32_t WorldLists = 4;
+// The World's lists in drawing order, and how many there are.
+enum WorldList : int32_t { WallList, BombList, FlameList, PlayerList, WorldLists };
 
 // One frame's sprites in drawing order, and where each list's sprites end.
 struct FrameSprites {
@@ -223,20 +223,20 @@ void QueueWorld(const SpriteSheetPixels& sheets) {
     ForgetSprites(frame);
     for (const Wall* wall = World.walls; wall; wall = wall->next)
         QueueSprite(wall, sheets.wall, wall->frame * wall->size, 0, wall->size, wall->x, wall->y);
-    frame.listEnds[0] = frame.count;
+    frame.listEnds[WallList] = frame.count;
     for (const Bomb* bomb = World.bombs; bomb; bomb = bomb->next)
         QueueSprite(bomb, sheets.bomb, bomb->frame * bomb->size, 0, bomb->size, bomb->x, bomb->y);
-    frame.listEnds[1] = frame.count;
+    frame.listEnds[BombList] = frame.count;
     for (const Flame* flame = World.flames; flame; flame = flame->next)
         QueueSprite(flame, sheets.flame, (flame->shapeBase + flame->step) * flame->size, 0,
                     flame->size, flame->x, flame->y);
-    frame.listEnds[2] = frame.count;
+    frame.listEnds[FlameList] = frame.count;
     for (const Player* player = World.players; player; player = player->next) {
         const int32_t pitch = player->size + 1;  // a cell's 24th row and column separate
         QueueSprite(player, sheets.player, (player->frameBase + player->walkPhase) * pitch,
                     player->skin * pitch, player->size, player->x, player->y);
     }
-    frame.listEnds[3] = frame.count;
+    frame.listEnds[PlayerList] = frame.count;
 }
 
 // The cells an area touches: bands first to last, and blocks first to last
