@@ -22,7 +22,7 @@
 #include "render/portable/info_panel.h"
 #include "render/portable/keyed_sheet.h"
 #include "render/portable/panel_layout.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/tick.h"

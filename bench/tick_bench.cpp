@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "reference/reference_sim.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/tick.h"

@@ -8,7 +8,7 @@
 // started elevated with WriteSaverSwitch.
 #include "installer.h"
 #include "resource.h"
-#include "shell/portable/addresses.h"
+#include "render/portable/addresses.h"
 
 #include <cstring>
 

@@ -20,7 +20,7 @@
 #include "render/win32/frame_renderer.h"
 #include "render/portable/info_panel.h"
 #include "shell/win32/host_library.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/tick.h"
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     benchClass.hInstance = hMainInstance;
     benchClass.lpszClassName = BenchClass;
     RegisterClassA(&benchClass);
-    LoadDrawingAssets(FALSE);
+    LoadDrawingAssets(hMainInstance, FALSE);
 
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);

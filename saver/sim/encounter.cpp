@@ -6,11 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/spatial_index.h"
-#include "sim/tick.h"
 #include "sim/world.h"
 
 int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCount,

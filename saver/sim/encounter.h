@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 
 struct Player;
 

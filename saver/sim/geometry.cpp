@@ -1,6 +1,6 @@
 #include "sim/geometry.h"
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/random.h"
 
 ArenaRect Arena;

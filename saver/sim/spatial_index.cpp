@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/cache_warming.h"
 #include "sim/geometry.h"
 #include "sim/world.h"

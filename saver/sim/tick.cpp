@@ -2,7 +2,7 @@
 // so that a record can be unlinked in the middle of it.
 #include "sim/tick.h"
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/cache_warming.h"
 #include "sim/encounter.h"
 #include "sim/explosion.h"
@@ -262,10 +262,6 @@ void RebaseField(int32_t& field) {
 }
 
 }  // namespace
-
-bool DeathEndsAtNextTurn(const Player* p) {
-    return p->stepsLeft + 1 >= DeathFrameTicks && p->frameBase >= LastDeathFrame;
-}
 
 void RebaseSimTime() {
     for (Player* p = World.players; p != nullptr; p = p->next) RebaseField(p->fertileAt);

@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-struct Player;
-
 void SimulateTick();
 
 // SimTime would overflow after about 497 days at 50 ticks a second. When it
@@ -16,7 +14,3 @@ void SimulateTick();
 constexpr int32_t SimTimeRebaseAt = INT32_MAX - (1 << 24);
 constexpr int32_t SimTimeRebaseBy = 1 << 30;
 void RebaseSimTime();
-
-// Whether a dying player's animation ends at its next turn in the player
-// pass, which removes it.
-bool DeathEndsAtNextTurn(const Player* p);

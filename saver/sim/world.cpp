@@ -1,7 +1,7 @@
 // The World's records: creation, cell lookups, occupancy tests and reset.
 #include "sim/world.h"
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
@@ -169,4 +169,8 @@ void ResetWorld() {
         SpawnPlayer(PickSkin());
     }
     World.StartTime = WallClockSeconds();
+}
+
+bool DeathEndsAtNextTurn(const Player* p) {
+    return p->stepsLeft + 1 >= DeathFrameTicks && p->frameBase >= LastDeathFrame;
 }

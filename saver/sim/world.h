@@ -115,3 +115,7 @@ bool IsFreeOfWalls(int32_t x, int32_t y);
 bool IsCellEmpty(int32_t x, int32_t y);
 
 void ResetWorld();
+
+// Whether a dying player's animation ends at its next turn in the player
+// pass, which removes it.
+bool DeathEndsAtNextTurn(const Player* p);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 
 // What one FillSettings call asked of its reader, in order.
 struct ReaderLog {

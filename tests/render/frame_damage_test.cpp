@@ -11,7 +11,7 @@
 #include "render/portable/frame_composer.h"
 #include "render/portable/info_panel.h"
 #include "render_fixture.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/tick.h"
 #include "sim_fixture.h"

@@ -10,7 +10,7 @@
 #include "render/portable/keyed_sheet.h"
 #include "render/portable/panel_layout.h"
 #include "render_fixture.h"
-#include "shell/portable/addresses.h"
+#include "render/portable/addresses.h"
 #include "sim_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "shell/portable/settings_portable.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/record_pool.h"
 #include "sim/rules.h"

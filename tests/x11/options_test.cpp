@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/portable/program_options.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 
 namespace {
 

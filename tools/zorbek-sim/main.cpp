@@ -17,7 +17,7 @@
 #endif
 
 #include "render/portable/info_panel.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "shell/portable/settings_portable.h"
 #include "sim/geometry.h"
 #include "sim/random.h"

@@ -34,7 +34,7 @@
 #include <string>
 
 #include "render/portable/info_panel.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "shell/portable/settings_portable.h"
 #include "sim/geometry.h"
 #include "sim/random.h"

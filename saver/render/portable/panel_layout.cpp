@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "render/portable/keyed_sheet.h"
-#include "shell/portable/addresses.h"
-#include "shell/portable/settings.h"
+#include "render/portable/addresses.h"
+#include "sim/settings.h"
 #include "sim/world.h"
 
 namespace {

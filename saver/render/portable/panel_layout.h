@@ -7,7 +7,7 @@
 
 #include "render/portable/panel_text.h"
 #include "render/portable/pixel_grid.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 
 constexpr int32_t PanelHeight = 96;
 constexpr int32_t PanelStartMargin = 20;  // from the arena's right and bottom edges

@@ -8,7 +8,6 @@
 #include "render/win32/gdi_holders.h"
 #include "render/win32/pixel_surface.h"
 #include "resources/win32/resource_ids.h"
-#include "shell/win32/host_library.h"
 
 DrawingAssetSet DrawingAssets;
 
@@ -20,7 +19,9 @@ HFONT CreateSaverFont(int height, int weight) {
                        DEFAULT_PITCH | FF_DONTCARE, nullptr);
 }
 
-HBITMAP LoadSheet(int id) { return LoadBitmapA(hMainInstance, MAKEINTRESOURCEA(id)); }
+HBITMAP LoadSheet(HINSTANCE resources, int id) {
+    return LoadBitmapA(resources, MAKEINTRESOURCEA(id));
+}
 
 // The sheet's pixels as the screen holds them, so that a copy shows exactly
 // what a blit from the sheet would, run-marked for the frame composer.
@@ -61,9 +62,9 @@ void Release(Handle& handle) {
 
 }  // namespace
 
-void LoadDrawingAssets(BOOL previewMode) {
+void LoadDrawingAssets(HINSTANCE resources, BOOL previewMode) {
     if (previewMode) {
-        DrawingAssets.PreviewPicture = LoadSheet(IDB_PREVIEW_PICTURE);
+        DrawingAssets.PreviewPicture = LoadSheet(resources, IDB_PREVIEW_PICTURE);
         BITMAP picture{};
         if (DrawingAssets.PreviewPicture &&
             GetObjectA(DrawingAssets.PreviewPicture, sizeof picture, &picture)) {
@@ -77,11 +78,11 @@ void LoadDrawingAssets(BOOL previewMode) {
     DrawingAssets.SmallFont = CreateSaverFont(PanelFontCellHeight(PanelFont::Small), FW_NORMAL);
     DrawingAssets.SmallBoldFont =
         CreateSaverFont(PanelFontCellHeight(PanelFont::SmallBold), FW_BOLD);
-    DrawingAssets.PlayerSheet = LoadSheet(IDB_PLAYER_SHEET);
-    DrawingAssets.FlameSheet = LoadSheet(IDB_FLAME_SHEET);
-    DrawingAssets.WallSheet = LoadSheet(IDB_WALL_SHEET);
-    DrawingAssets.BombSheet = LoadSheet(IDB_BOMB_SHEET);
-    DrawingAssets.IconStrip = LoadSheet(IDB_ICON_STRIP);
+    DrawingAssets.PlayerSheet = LoadSheet(resources, IDB_PLAYER_SHEET);
+    DrawingAssets.FlameSheet = LoadSheet(resources, IDB_FLAME_SHEET);
+    DrawingAssets.WallSheet = LoadSheet(resources, IDB_WALL_SHEET);
+    DrawingAssets.BombSheet = LoadSheet(resources, IDB_BOMB_SHEET);
+    DrawingAssets.IconStrip = LoadSheet(resources, IDB_ICON_STRIP);
     DrawingAssets.SheetPixels.player = ReadSheetPixels(DrawingAssets.PlayerSheet);
     DrawingAssets.SheetPixels.flame = ReadSheetPixels(DrawingAssets.FlameSheet);
     DrawingAssets.SheetPixels.wall = ReadSheetPixels(DrawingAssets.WallSheet);

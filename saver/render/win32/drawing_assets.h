@@ -28,8 +28,9 @@ extern DrawingAssetSet DrawingAssets;
 
 constexpr COLORREF SpriteKeyColour = RGB(255, 0, 255);
 
-// Preview mode loads the preview picture alone; full screen the fonts and sheets.
-void LoadDrawingAssets(BOOL previewMode);
+// Preview mode loads the preview picture alone; full screen the fonts and
+// sheets. The bitmaps are the resources of the module `resources`.
+void LoadDrawingAssets(HINSTANCE resources, BOOL previewMode);
 // Deletes every handle and pixel array that exists, and the frame renderer's
 // kept surfaces, and leaves the set empty.
 void FreeDrawingAssets();

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "render/portable/info_panel.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"

@@ -5,10 +5,10 @@
 #include <initializer_list>
 
 #include "resources/win32/resource_ids.h"
-#include "shell/portable/addresses.h"
+#include "render/portable/addresses.h"
 #include "shell/win32/host_library.h"
 #include "shell/win32/hyperlink.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "shell/win32/settings_file.h"
 #include "shell/win32/skin_list.h"
 

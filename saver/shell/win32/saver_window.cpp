@@ -9,7 +9,7 @@
 #include "render/win32/frame_renderer.h"
 #include "render/portable/info_panel.h"
 #include "render/win32/preview.h"
-#include "shell/portable/addresses.h"
+#include "render/portable/addresses.h"
 #include "shell/win32/settings_file.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
@@ -44,7 +44,7 @@ void CreateSaver(HWND window) {
     LoadSettings();
     MeasureArenaOfWindow(window);
     GameRandom.Seed(static_cast<uint32_t>(WallClockSeconds()));
-    LoadDrawingAssets(fChildPreview);
+    LoadDrawingAssets(hMainInstance, fChildPreview);
     if (fChildPreview) return;  // the preview shows its still picture only
     InitInfoPanel();
     SaverTimer = SetTimer(window, SaverTimerId, TickMilliseconds, nullptr);

@@ -8,7 +8,7 @@
 
 #include "resources/win32/resource_ids.h"
 #include "shell/win32/host_library.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 
 char SettingsSection[40];
 char SettingsFileName[13];

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "render/win32/gdi_holders.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "shell/win32/config_dialog.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "render/portable/info_panel.h"
 #include "render/x11/arena_frame.h"
 #include "render/x11/frame_image.h"
-#include "shell/portable/addresses.h"
+#include "render/portable/addresses.h"
 #include "shell/portable/program_options.h"
 #include "sim/clock.h"
 #include "sim/world.h"

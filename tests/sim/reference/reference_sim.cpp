@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/encounter.h"
 #include "sim/geometry.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "installer_driver.h"
-#include "shell/portable/addresses.h"
+#include "render/portable/addresses.h"
 #include "wine_driver.h"
 
 std::string SetupPath;

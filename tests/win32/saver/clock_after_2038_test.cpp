@@ -12,7 +12,7 @@
 #include "render/win32/drawing_assets.h"
 #include "render/win32/frame_renderer.h"
 #include "render/win32/gdi_holders.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "shell/win32/host_library.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
@@ -78,7 +78,7 @@ class ClockAfter2038 : public ::testing::Test {
         FillSettings(FrameWidth, FrameHeight, ReadNoSetting, nullptr);
         Settings.StartPlayers = 0;  // an empty arena: only the clock differs
         MeasureArena(0, 0, FrameWidth, FrameHeight);
-        LoadDrawingAssets(FALSE);
+        LoadDrawingAssets(hMainInstance, FALSE);
         InitInfoPanel();
         window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, FrameWidth, FrameHeight, nullptr,
                                  nullptr, hMainInstance, nullptr);

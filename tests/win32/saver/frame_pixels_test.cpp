@@ -18,7 +18,7 @@
 #include "render_fixture.h"
 #include "render/portable/info_panel.h"
 #include "shell/win32/host_library.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
@@ -162,7 +162,7 @@ class FrameTest : public ::testing::Test {
     static void SetUpTestSuite() {
         hMainInstance = GetModuleHandleA(nullptr);
         WallClockSource = FixedClock;
-        LoadDrawingAssets(FALSE);
+        LoadDrawingAssets(hMainInstance, FALSE);
     }
     static void TearDownTestSuite() {
         Settings.StartPlayers = 0;

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "shell/win32/settings_file.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "render/win32/drawing_assets.h"
 #include "render/win32/gdi_holders.h"
 #include "render/win32/gdi_text.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/world.h"
 

@@ -9,7 +9,7 @@
 #include "render/win32/gdi_holders.h"
 #include "resources/win32/resource_ids.h"
 #include "saver_driver.h"
-#include "shell/portable/addresses.h"
+#include "render/portable/addresses.h"
 
 namespace {
 

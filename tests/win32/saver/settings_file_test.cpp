@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shell/win32/host_library.h"
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 #include "shell/win32/settings_file.h"
 
 namespace {

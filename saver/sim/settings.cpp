@@ -1,5 +1,5 @@
 // The rules that fill Settings from the stored values.
-#include "shell/portable/settings.h"
+#include "sim/settings.h"
 
 #include <climits>
 
