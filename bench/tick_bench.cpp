@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "reference/reference_sim.h"
-#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/settings.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 

@@ -7,8 +7,8 @@
 // elevation (Vista on), it runs in a second instance of this executable,
 // started elevated with WriteSaverSwitch.
 #include "installer.h"
-#include "resource.h"
 #include "render/portable/addresses.h"
+#include "resource.h"
 
 #include <cstring>
 

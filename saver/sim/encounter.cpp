@@ -1,14 +1,27 @@
+// Encounters: a walking player meets the later players of the list. Each
+// rule is written once:
+//   PlayersMeet     which pairs meet: p's square and the later one's body
+//   Meet            a meeting of one skin is a breeding, of two a bomb drop
+//   MayBreed        whether p may breed now (HasRoomToBreed: room in the
+//                   arena and in the skin)
+//   TryBreeding     the two draws of a breeding, its chance (BreedingChance)
+//                   and the child at the midpoint
+//   TryBombDrop     the draw of a bomb drop and the bomb between the two
+// Two callers gather the partners and meet them through these in list
+// order: ResolveEncounters looks them up in the index, the player pass finds
+// the candidate pairs of the whole pass in one sweep before it
+// (BeginPlayerPass) and confirms each with PlayersMeet. A change to a rule
+// goes here, into the plain model (tests/sim/reference/reference_sim.cpp),
+// and tests/sim/differential_test.cpp holds the two to each other.
 #include "sim/encounter.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
-#include <utility>
 #include <vector>
 
-#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/settings.h"
 #include "sim/spatial_index.h"
 #include "sim/world.h"
 
@@ -47,16 +60,10 @@ int32_t BreedingChance(int32_t playerSpawn, int32_t totalAlive, int32_t skinCoun
 
 namespace {
 
-// How far ahead of a walk of the players a record is asked for from memory:
-// about the records the walk passes while one arrives.
-constexpr size_t RanksAhead = 8;
-
-// Asks for both cache lines of a record that the walk will soon reach. Only
-// a hint: the record may have been freed since, and its block still lies in
-// the pool.
-void PrefetchRecord(const Player* p) {
-    __builtin_prefetch(p);
-    __builtin_prefetch(reinterpret_cast<const char*>(p) + sizeof *p - 1);
+// Whether the arena and a skin of skinAlive players have room for a birth.
+bool HasRoomToBreed(int32_t totalAlive, int32_t skinAlive) {
+    return Settings.PlayerSpawn != 0 && totalAlive < Settings.MaxPlayers &&
+           skinAlive < Settings.SkinPlayers;
 }
 
 // Whether p may breed at a meeting with a player of its skin. While it
@@ -65,8 +72,13 @@ void PrefetchRecord(const Player* p) {
 // on desktops of fewer than about 27,000 pixels (its default, twice
 // BasePlayers less 10): then no skin ever breeds.
 bool MayBreed(const Player* p) {
-    return Settings.PlayerSpawn != 0 && World.TotalAlive < Settings.MaxPlayers &&
-           World.AliveBySkin[p->skin] < Settings.SkinPlayers && p->fertileAt <= World.SimTime;
+    return HasRoomToBreed(World.TotalAlive, World.AliveBySkin[p->skin]) &&
+           p->fertileAt <= World.SimTime;
+}
+
+// p meets a later player q at (qx, qy) when p's square meets q's body.
+bool PlayersMeet(const Player& p, int32_t qx, int32_t qy) {
+    return SquaresOverlap(p, qx, qy, PlayerBodySize);
 }
 
 void TryBreeding(Player* p, Player* q) {
@@ -93,11 +105,9 @@ void TryBreeding(Player* p, Player* q) {
     p->fertileAt = World.SimTime + BreedingCooldown;
 }
 
-// After a draw that drops a bomb: q is the later player's position, the
-// player pass meets copies of them.
-template <typename Partner>
-void DropBombBetween(Player* p, const Partner& q) {
-    Position m = Midpoint(*p, q);
+void TryBombDrop(Player* p, const Player* q) {
+    if (GameRandom.Next() % BombSpawnScale >= Settings.BombSpawn) return;
+    Position m = Midpoint(*p, *q);
     if (FindBombAt(m.x, m.y) != nullptr) return;
     Bomb* bomb = SpawnBomb();
     if (bomb == nullptr) return;
@@ -106,29 +116,22 @@ void DropBombBetween(Player* p, const Partner& q) {
     bomb->range = p->power;
 }
 
-template <typename Partner>
-void TryBombDrop(Player* p, const Partner& q) {
-    if (GameRandom.Next() % BombSpawnScale >= Settings.BombSpawn) return;
-    DropBombBetween(p, q);
+// p, who is walking, meets q, a later player who is walking too.
+void Meet(Player* p, Player* q) {
+    if (q->skin == p->skin) {
+        TryBreeding(p, q);
+    } else {
+        TryBombDrop(p, q);
+    }
 }
 
-// What a meeting reads of the later player, besides what breeding reads from
-// its record.
-struct Partner {
-    int32_t x, y;
-    int32_t skin;
-    Player* player;
-};
-
-// A player p meets a later q when q's centre lies within MeetLow .. MeetHigh
-// of p's on both axes (p's own square, q's body).
+// The candidates of the player pass: a player p may meet a later q when q's
+// centre lies within MeetingReach of p's on both axes at the start of the
+// pass. At its turn p has taken at most one step of PlayerStep per axis, and
+// the sweep does not know which of the two comes first: the larger side of
+// the range where p's square meets q's body, plus that step.
 constexpr int32_t MeetLow = OverlapLow(PlayerSize, PlayerBodySize);
 constexpr int32_t MeetHigh = OverlapHigh(PlayerSize, PlayerBodySize);
-constexpr uint32_t MeetSpan = static_cast<uint32_t>(MeetHigh - MeetLow);
-// At its turn a player has taken at most one step of PlayerStep per axis, so
-// a pair within MeetingReach on both axes at the start of the pass may meet.
-// The sweep does not know which of the two comes first: the larger side of
-// the meeting range, plus that step.
 constexpr int32_t MeetingReach = (-MeetLow > MeetHigh ? -MeetLow : MeetHigh) + PlayerStep;
 // The sweep looks at most two bucket rows below a player's.
 static_assert(MeetingReach <= 2 * (1 << BucketMinShift), "a meeting reaches two rows of buckets");
@@ -168,27 +171,17 @@ inline uint32_t PackPair(uint32_t firstRank, uint32_t secondRank) {
 inline uint32_t PairFirst(uint32_t pair) { return pair >> RankBits; }
 inline uint32_t PairSecond(uint32_t pair) { return pair & RankMask; }
 
-// p's square (its size, centred) meets the body of q when q's centre lies
-// within low .. high of p's on both axes.
-void FindPartnersNear(Player* p, std::vector<Partner>& partners) {
+// The later players that p meets, found in the index.
+void FindPartnersNear(Player* p, std::vector<Player*>& partners) {
     const int64_t low = OverlapLow(p->size, PlayerBodySize);
     const int64_t high = OverlapHigh(p->size, PlayerBodySize);
     const uint64_t order = p->order;
-    VisitRecordsNear(
-        WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high,
-        [p, order, &partners](Player* q) {
-            if (q->order < order && !q->dying && SquaresOverlap(*p, q->x, q->y, PlayerBodySize))
-                partners.push_back(Partner{q->x, q->y, q->skin, q});
-            return true;
-        });
-}
-
-void Meet(Player* p, const Partner& q) {
-    if (q.skin == p->skin) {
-        TryBreeding(p, q.player);
-    } else {
-        TryBombDrop(p, q);
-    }
+    VisitRecordsNear(WorldIndex.players, p->x + low, p->y + low, p->x + high, p->y + high,
+                     [p, order, &partners](Player* q) {
+                         if (q->order < order && !q->dying && PlayersMeet(*p, q->x, q->y))
+                             partners.push_back(q);
+                         return true;
+                     });
 }
 
 // Puts later players into list order: a handful at most. An empty run may
@@ -203,89 +196,15 @@ void SortByRank(PicturePlayer* first, PicturePlayer* last) {
     }
 }
 
-// Whether p and q meet, with (px, py) p's centre plus MeetLow: written with &
-// rather than &&, as which neighbour meets is a coin toss to a branch
-// predictor.
-uint32_t Meets(const PicturePlayer& q, uint32_t px, uint32_t py) {
-    return WithinSpan(q.x, px, MeetSpan) & WithinSpan(q.y, py, MeetSpan);
-}
-
-// 1 when a player who cannot breed draws at a meeting with q: they meet and
-// their skins differ.
-uint32_t DrawsAtMeeting(const PicturePlayer& q, uint32_t px, uint32_t py, uint32_t skin) {
-    return Meets(q, px, py) & (SkinOf(q.skinAndRank) != skin);
-}
-
-// The draws of a run of meetings, bit k for the k-th; a longer run takes the
-// way of a player who may breed.
-using DrawMask = uint32_t;
-constexpr size_t DrawMaskBits = 32;
-static_assert(DrawMaskBits <= std::numeric_limits<DrawMask>::digits,
-              "bit k of a DrawMask is the k-th draw");
-
-// The bombs of the draws in drops (bit k: the k-th draw of the run), at the
-// meetings they belong to: the k-th drawing meeting in list order. Kept out
-// of line: hardly one run in twenty drops a bomb.
-[[gnu::noinline]] void DropBombsOfDraws(Player* p, const PicturePlayer* run,
-                                        const PicturePlayer* end, DrawMask drops) {
-    const uint32_t px = static_cast<uint32_t>(p->x + MeetLow);
-    const uint32_t py = static_cast<uint32_t>(p->y + MeetLow);
-    const uint32_t skin = static_cast<uint32_t>(p->skin);
-    PicturePlayer met[DrawMaskBits];
-    uint32_t count = 0;
-    for (const PicturePlayer* q = run; q < end; ++q) {
-        if (DrawsAtMeeting(*q, px, py, skin)) met[count++] = *q;
-    }
-    SortByRank(met, met + count);
-    for (uint32_t k = 0; k < count; ++k) {
-        if (drops >> k & 1) DropBombBetween(p, met[k]);
-    }
-}
-
 // A run holds the later players of a player's pairs in the order the sweep
-// found them.
+// found them; they have not moved since, so the picture's places are theirs.
 void MeetPartnersInPass(PlayerPass& pass, Player* p) {
     const size_t rank = static_cast<size_t>(p->passRank);
     PicturePlayer* run = pass.runs.data() + pass.runStart[rank];
     PicturePlayer* end = pass.runs.data() + pass.runStart[rank + 1];
-    const uint32_t px = static_cast<uint32_t>(p->x + MeetLow);
-    const uint32_t py = static_cast<uint32_t>(p->y + MeetLow);
-    const uint32_t skin = static_cast<uint32_t>(p->skin);
-    if (!MayBreed(p) && end - run <= static_cast<ptrdiff_t>(DrawMaskBits)) {
-        // Then only the meetings with other skins draw, one draw each, and
-        // hardly one draw in a hundred drops a bomb; a drop draws nothing.
-        // So the run is drawn for in its own order, without branches, which
-        // could not foresee which neighbour overlaps or shares the skin, and
-        // only a draw that drops a bomb needs to know its meeting: the k-th
-        // draw is the k-th drawing meeting in list order.
-        const int32_t bombSpawn = Settings.BombSpawn;
-        uint32_t state = GameRandom.state;
-        DrawMask drops = 0;  // bit k: the k-th draw drops a bomb
-        uint32_t drawn = 0;
-        for (const PicturePlayer* q = run; q < end; ++q) {
-            const uint32_t draws = DrawsAtMeeting(*q, px, py, skin);
-            const uint32_t next = GameRandomGenerator::StateAfter(state);
-            // A mask, as a compiler would turn a choice back into a branch:
-            // 0 - 1 is all ones, 0 - 0 none.
-            const uint32_t taken = 0u - draws;
-            state = (next & taken) | (state & ~taken);
-            if (draws & static_cast<uint32_t>(GameRandomGenerator::ResultOf(next) % BombSpawnScale <
-                                              bombSpawn))
-                drops |= DrawMask(1) << drawn;
-            drawn += draws;
-        }
-        GameRandom.state = state;
-        if (drops != 0) DropBombsOfDraws(p, run, end, drops);
-        return;
-    }
     SortByRank(run, end);
     for (const PicturePlayer* q = run; q < end; ++q) {
-        if (!Meets(*q, px, py)) continue;
-        if (SkinOf(q->skinAndRank) == skin) {
-            TryBreeding(p, pass.records[RankOf(q->skinAndRank)]);
-        } else {
-            TryBombDrop(p, *q);
-        }
+        if (PlayersMeet(*p, q->x, q->y)) Meet(p, pass.records[RankOf(q->skinAndRank)]);
     }
 }
 
@@ -397,20 +316,12 @@ void BeginPlayerPass(PlayerPass& pass) {
     std::vector<int32_t>& bucketStart = pass.bucketStart;
     bucketStart.assign(static_cast<size_t>(WorldIndex.cols) * WorldIndex.rows + 2, 0);
     pass.atRank.clear();
-    std::swap(pass.records, pass.lastRecords);
     pass.records.clear();
     pass.cellAtRank.clear();
     int32_t removed = 0;
     int32_t removedBySkin[SkinTotal] = {};
     int32_t rank = 0;
-    // This is the tick's first walk of the list, whose records lie in no order
-    // of addresses: each would be waited for from memory. The last pass's
-    // records, nearly this one's order, are asked for a few ranks ahead.
-    const Player* const* ahead = pass.lastRecords.data();
-    const size_t aheadCount = pass.lastRecords.size();
     for (Player* p = World.players; p != nullptr; p = p->next, ++rank) {
-        if (static_cast<size_t>(rank) + RanksAhead < aheadCount)
-            PrefetchRecord(ahead[rank + RanksAhead]);
         p->passRank = rank;
         if (p->dying && DeathEndsAtNextTurn(p)) {
             removed += 1;
@@ -428,9 +339,8 @@ void BeginPlayerPass(PlayerPass& pass) {
     // else changes the counts. Where there is no room even after every
     // removal of the pass, those meetings do nothing and need no pairs.
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
-        pass.mayBreed[skin] = Settings.PlayerSpawn != 0 &&
-                              World.TotalAlive - removed < Settings.MaxPlayers &&
-                              World.AliveBySkin[skin] - removedBySkin[skin] < Settings.SkinPlayers;
+        pass.mayBreed[skin] = HasRoomToBreed(World.TotalAlive - removed,
+                                             World.AliveBySkin[skin] - removedBySkin[skin]);
     }
     CountsToStarts(bucketStart);
     pass.picture.resize(static_cast<size_t>(bucketStart.back()));
@@ -461,14 +371,13 @@ void ResolveEncountersInPass(PlayerPass& pass, Player* p) {
 // met in list order, as a walk of the list would.
 void ResolveEncounters(Player* p) {
     FileNewPlayers();
-    std::vector<Partner> partners;
+    std::vector<Player*> partners;
     FindPartnersNear(p, partners);
     for (size_t i = 1; i < partners.size(); ++i) {
-        Partner q = partners[i];
+        Player* q = partners[i];
         size_t j = i;
-        for (; j > 0 && partners[j - 1].player->order < q.player->order; --j)
-            partners[j] = partners[j - 1];
+        for (; j > 0 && partners[j - 1]->order < q->order; --j) partners[j] = partners[j - 1];
         partners[j] = q;
     }
-    for (const Partner& q : partners) Meet(p, q);
+    for (Player* q : partners) Meet(p, q);
 }

@@ -41,7 +41,6 @@ struct PlayerPass {
     std::vector<PicturePlayer> picture;  // the walking players, bucket by bucket
     std::vector<PicturePlayer> atRank;   // per rank: the player as the picture holds it
     std::vector<Player*> records;        // per rank: the record
-    std::vector<Player*> lastRecords;    // the records of the last pass, per rank
     std::vector<int32_t>
         cellAtRank;                 // per rank: the bucket of a walking player, -1 for a dying one
     std::vector<uint32_t> found;    // the pairs, as the sweep found them

@@ -1,3 +1,19 @@
+// Explosions: the cross of flames a bomb lays, and what each flame does to its
+// cell. Each rule is written once:
+//   LayCross      the cross: its centre, then the left, right, upward and
+//                 downward arms, each from the centre out, ended by the edge
+//                 of the Arena or by the first cell where a flame is not laid
+//   LayFlame      one flame: outside the Arena it is not laid; on a wall it
+//                 crumbles the wall (CrumbleWall) and is not laid; else it
+//                 sets off the cell's bomb (SetOffBomb), takes a flame record
+//                 and supersedes the cell's earlier flame (ExpireFlame)
+//   FlameReaches  which walking players a flame kills (Kill)
+// Every explosion is laid within a bomb pass (explosion.h): the tick's, or
+// one of its own for ExplodeBomb and PlaceFlame. The pass settles each cell
+// once and makes the flame records and the kills when it ends, which is what
+// laying the flames one by one leaves. A change to a rule goes here, into the
+// plain model (tests/sim/reference/reference_sim.cpp), and
+// tests/sim/differential_test.cpp holds the two to each other.
 #include "sim/explosion.h"
 
 #include <algorithm>
@@ -17,6 +33,14 @@ namespace {
 constexpr int32_t FlameReachLow = OverlapLow(FlameSize, PlayerHitSize);
 constexpr int32_t FlameReachHigh = OverlapHigh(FlameSize, PlayerHitSize);
 
+// Whether a flame on the cell centred on (px, py) reaches p's hit square.
+bool FlameReaches(int32_t px, int32_t py, const Player& p) {
+    struct CellSquare {
+        int32_t x, y, size;
+    } cell{px, py, FlameSize};
+    return SquaresOverlap(cell, p.x, p.y, PlayerHitSize);
+}
+
 void Kill(Player* p) {
     p->dying = true;
     p->stepsLeft = 0;
@@ -24,17 +48,30 @@ void Kill(Player* p) {
     p->walkPhase = StandingPose;
 }
 
+void CrumbleWall(Wall* wall) {
+    if (wall->crumbling) return;
+    wall->frameTimer = 0;
+    wall->crumbling = true;
+}
+
+void SetOffBomb(Bomb* bomb) {
+    if (bomb != nullptr) bomb->explodeAt = World.SimTime;
+}
+
+void ExpireFlame(Flame* flame) {
+    flame->expired = true;
+    // No lookup reads an expired flame again before the flame pass removes it.
+    UnfileRecord(flame);
+}
+
 // A kill changes nothing that another kill reads, so the players are taken in
 // any order.
 void KillPlayersUnder(int32_t px, int32_t py) {
-    struct CellSquare {
-        int32_t x, y, size;
-    } cell{px, py, FlameSize};
     FileNewPlayers();
     VisitRecordsNear(WorldIndex.players, int64_t(px) + FlameReachLow, int64_t(py) + FlameReachLow,
                      int64_t(px) + FlameReachHigh, int64_t(py) + FlameReachHigh,
-                     [&cell](Player* p) {
-                         if (!p->dying && SquaresOverlap(cell, p->x, p->y, PlayerHitSize)) Kill(p);
+                     [px, py](Player* p) {
+                         if (!p->dying && FlameReaches(px, py, *p)) Kill(p);
                          return true;
                      });
 }
@@ -66,7 +103,9 @@ int32_t NewestShape(BlastCell cell) {
 }
 uint32_t NewestPlace(BlastCell cell) { return cell & NewestFlame; }
 
-// Arenas with more cells lay each flame as outside a pass.
+// Arenas with more cells end the pass after each explosion, so that its
+// places fit their bits: a run of passes also leaves what laying the flames
+// one by one leaves.
 constexpr int64_t CellLimit = int64_t(1) << 20;
 // A cell's flames in one pass come from its own bomb and from the bombs up to
 // MaxPower cells away along its row and column, one bomb on a cell at most.
@@ -138,8 +177,11 @@ void KillPlayersUnderBlastedCells(const BombPass& pass) {
         const int64_t r1 = std::min<int64_t>(LastCellReaching(p->y), pass.rows - 1);
         bool hit = false;
         for (int64_t row = r0; row <= r1 && !hit; ++row) {
-            for (int64_t column = c0; column <= c1 && !hit; ++column)
-                hit = Blasted(pass.cells[static_cast<size_t>(row * pass.cols + column)]);
+            for (int64_t column = c0; column <= c1 && !hit; ++column) {
+                hit = Blasted(pass.cells[static_cast<size_t>(row * pass.cols + column)]) &&
+                      FlameReaches(CellCentreOf(static_cast<int32_t>(column)),
+                                   CellCentreOf(static_cast<int32_t>(row)), *p);
+            }
         }
         if (hit) Kill(p);
     }
@@ -149,25 +191,26 @@ void KillPlayersUnderBlastedCells(const BombPass& pass) {
 // looked up again: the cell's lookups. Returns false when a wall ends the arm.
 bool SettleCell(BombPass& pass, int32_t cx, int32_t cy, BlastCell& cell);
 
-// Lays the flames of one explosion in a bomb pass: every effect PlaceFlame
-// has, in the same order, with the lookups that cannot change the outcome
-// left out. Holds what every flame reads in locals of the explosion, kept in
-// registers rather than reloaded after every write to the table.
-struct CrossInPass {
+// Lays flames in a bomb pass, called as lay(cx, cy, shape) for each flame on
+// cell (cx, cy): true when the flame is laid, false when the cell lies
+// outside the Arena or holds a wall, which ends the arm. Holds what every
+// flame reads in locals of the explosion, kept in registers rather than
+// reloaded after every write to the table.
+struct LayFlame {
     BombPass& pass;
     BlastCell* cells;
     uint32_t cols, rows;
     uint32_t granted;
     bool gated;  // the allocation gate decides on every record
 
-    explicit CrossInPass(BombPass& pass)
+    explicit LayFlame(BombPass& pass)
         : pass(pass),
           cells(pass.cells.data()),
           cols(static_cast<uint32_t>(pass.cols)),
           rows(static_cast<uint32_t>(pass.rows)),
           granted(pass.granted),
           gated(RecordAllocationGate != nullptr) {}
-    ~CrossInPass() { pass.granted = granted; }
+    ~LayFlame() { pass.granted = granted; }
 
     // The cell lies inside the Arena exactly when it lies in the table. A
     // negative cx or cy turns into a large unsigned one, so one comparison
@@ -197,17 +240,13 @@ bool SettleCell(BombPass& pass, int32_t cx, int32_t cy, BlastCell& cell) {
         pass.reached.push_back(cy * pass.cols + cx);
         Wall* wall = FindWallAt(px, py);
         if (wall != nullptr) {
-            if (!wall->crumbling) {
-                wall->frameTimer = 0;
-                wall->crumbling = true;
-            }
+            CrumbleWall(wall);
             cell |= WallHit;
             return false;
         }
     }
     cell |= BombSet;
-    Bomb* bomb = FindBombAt(px, py);
-    if (bomb != nullptr) bomb->explodeAt = World.SimTime;
+    SetOffBomb(FindBombAt(px, py));
     return true;
 }
 
@@ -241,30 +280,15 @@ void LayCross(const Bomb* bomb, Lay&& lay) {
 }
 
 // The flame each reached cell showed before the pass is expired, all at the
-// end of the pass: nothing in the pass reads it, and one loop over the cells
-// can fetch the flames some cells ahead instead of waiting for each in turn.
-// No lookup on these cells follows before the flame pass removes the expired
-// flames, so they leave the index at once; filing the new flames then
-// touches no old record.
+// end of the pass: nothing in the pass reads it. Expired flames leave the
+// index at once, so filing the new flames touches no old record.
 void ExpireFlamesOfReachedCells(const BombPass& pass) {
     if (World.flames == nullptr) return;
     FileNewFlames();
-    constexpr size_t Ahead = 8;
-    const std::vector<int32_t>& reached = pass.reached;
-    for (size_t i = 0; i < reached.size(); ++i) {
-        if (i + Ahead < reached.size()) {
-            const int32_t index = reached[i + Ahead];
-            const Flame* head = WorldIndex.flames.heads[static_cast<size_t>(
-                IndexRow(CellCentreOf(index / pass.cols)) * WorldIndex.cols +
-                IndexColumn(CellCentreOf(index % pass.cols)))];
-            if (head != nullptr) __builtin_prefetch(head, 1);
-        }
-        const int32_t index = reached[i];
+    for (int32_t index : pass.reached) {
         Flame* older =
             FindFlameAt(CellCentreOf(index % pass.cols), CellCentreOf(index / pass.cols));
-        if (older == nullptr) continue;
-        older->expired = true;
-        UnfileRecord(older);
+        if (older != nullptr) ExpireFlame(older);
     }
 }
 
@@ -273,15 +297,15 @@ void ExpireFlamesOfReachedCells(const BombPass& pass) {
 void BeginBombPass(BombPass& pass) {
     const int64_t cols = CellsUpTo(Arena.right);
     const int64_t rows = CellsUpTo(Arena.bottom);
-    pass.tabled = cols * rows <= CellLimit;
-    if (!pass.tabled || (cols == pass.cols && rows == pass.rows)) return;
+    pass.explosionByExplosion = cols * rows > CellLimit;
+    if (cols == pass.cols && rows == pass.rows) return;
     pass.cols = static_cast<int32_t>(cols);
     pass.rows = static_cast<int32_t>(rows);
     pass.cells.assign(static_cast<size_t>(cols * rows), 0);
 }
 
 void ClearBlastedBomb(BombPass& pass, const Bomb* bomb) {
-    if (!pass.tabled || bomb->x < 0 || bomb->y < 0) return;
+    if (bomb->x < 0 || bomb->y < 0) return;
     const int32_t cx = bomb->x / CellSize;
     const int32_t cy = bomb->y / CellSize;
     if (cx >= pass.cols || cy >= pass.rows) return;
@@ -294,7 +318,6 @@ void ClearBlastedBomb(BombPass& pass, const Bomb* bomb) {
 }
 
 void EndBombPass(BombPass& pass) {
-    if (!pass.tabled) return;
     ExpireFlamesOfReachedCells(pass);
     for (int32_t index : pass.reached) {
         const uint32_t place = NewestPlace(pass.cells[static_cast<size_t>(index)]);
@@ -315,46 +338,35 @@ void EndBombPass(BombPass& pass) {
     pass.reached.clear();
 }
 
-void ExplodeBomb(Bomb* bomb) { LayCross(bomb, PlaceFlame); }
-
 void ExplodeBombInPass(BombPass& pass, Bomb* bomb) {
-    if (pass.tabled) {
-        LayCross(bomb, CrossInPass(pass));
-    } else {
-        ExplodeBomb(bomb);
+    LayCross(bomb, LayFlame(pass));
+    if (pass.explosionByExplosion) {
+        EndBombPass(pass);
+        BeginBombPass(pass);
     }
 }
 
+namespace {
+
+// The pass of ExplodeBomb and PlaceFlame, called outside the tick's.
+BombPass& CallersPass() {
+    static BombPass pass;
+    return pass;
+}
+
+}  // namespace
+
+void ExplodeBomb(Bomb* bomb) {
+    BombPass& pass = CallersPass();
+    BeginBombPass(pass);
+    ExplodeBombInPass(pass, bomb);
+    EndBombPass(pass);
+}
+
 bool PlaceFlame(int32_t cx, int32_t cy, int32_t shape) {
-    int32_t px = CellCentreOf(cx);
-    int32_t py = CellCentreOf(cy);
-    if (px < 0 || py < 0 || px > Arena.right || py > Arena.bottom) return false;
-
-    Flame* older = FindFlameAt(px, py);
-    if (older != nullptr && !older->expired) older->expired = true;
-
-    Wall* wall = FindWallAt(px, py);
-    if (wall != nullptr) {
-        if (!wall->crumbling) {
-            wall->frameTimer = 0;
-            wall->crumbling = true;
-        }
-        return false;
-    }
-
-    // Without a flame record the cell shows no flame, but the blast itself is
-    // defined by the cell's square: its players and bomb are still hit and
-    // the arm goes on.
-    Flame* flame = SpawnFlame();
-    if (flame != nullptr) {
-        flame->x = px;
-        flame->y = py;
-        flame->shapeBase = shape * FlameSteps;
-    }
-
-    KillPlayersUnder(px, py);
-
-    Bomb* bomb = FindBombAt(px, py);
-    if (bomb != nullptr) bomb->explodeAt = World.SimTime;
-    return true;
+    BombPass& pass = CallersPass();
+    BeginBombPass(pass);
+    bool laid = LayFlame(pass)(cx, cy, shape);
+    EndBombPass(pass);
+    return laid;
 }

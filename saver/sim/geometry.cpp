@@ -1,7 +1,7 @@
 #include "sim/geometry.h"
 
-#include "sim/settings.h"
 #include "sim/random.h"
+#include "sim/settings.h"
 
 ArenaRect Arena;
 int32_t GridCols;

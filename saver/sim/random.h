@@ -11,11 +11,9 @@ struct GameRandomGenerator {
 
     void Seed(uint32_t seed) { state = seed; }
     // Linear congruential step; results are 0 .. 32767, never negative.
-    static uint32_t StateAfter(uint32_t s) { return s * 214013u + 2531011u; }
-    static int32_t ResultOf(uint32_t s) { return static_cast<int32_t>((s >> 16) & GameRandomMax); }
     int32_t Next() {
-        state = StateAfter(state);
-        return ResultOf(state);
+        state = state * 214013u + 2531011u;
+        return static_cast<int32_t>((state >> 16) & GameRandomMax);
     }
 };
 

@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "sim/settings.h"
 #include "sim/cache_warming.h"
 #include "sim/geometry.h"
+#include "sim/settings.h"
 #include "sim/world.h"
 
 WorldIndexState WorldIndex;

@@ -1,14 +1,27 @@
+// The tick: SimulateTick runs the player, bomb, flame and wall passes and
+// the auto-restart rule. The rules of a tick's own, each written once:
+//   ChooseDirection, StepPlayer   a walking player's new direction and step
+//   AdvanceDeath, RemoveDeadPlayer   a dying player's frames and its removal
+//   LeaveWallCluster              the walls a dead player may leave
+//   RunBombPass                   a bomb's fuse and frames (its explosion:
+//                                 explosion.cpp)
+//   RunFlamePass, RunWallPass     a flame's fading, a wall's crumbling
+//   AutoRestart                   a fresh arena when fewer than two skins live
+// Meetings are in encounter.cpp. A change to a rule goes here, into the plain
+// model (tests/sim/reference/reference_sim.cpp), and
+// tests/sim/differential_test.cpp holds the two to each other.
+//
 // Each pass walks its list once from the head, keeping the previous survivor
 // so that a record can be unlinked in the middle of it.
 #include "sim/tick.h"
 
-#include "sim/settings.h"
 #include "sim/cache_warming.h"
 #include "sim/encounter.h"
 #include "sim/explosion.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/record_pool.h"
+#include "sim/settings.h"
 #include "sim/spatial_index.h"
 #include "sim/world.h"
 

@@ -1,11 +1,11 @@
 // The World's records: creation, cell lookups, occupancy tests and reset.
 #include "sim/world.h"
 
-#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "sim/record_pool.h"
+#include "sim/settings.h"
 #include "sim/spatial_index.h"
 
 WorldState World;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "render/portable/info_panel.h"
-#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/settings.h"
 #include "sim/world.h"
 
 constexpr int32_t FixedClockSeconds = 1700000000;

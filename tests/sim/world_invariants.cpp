@@ -6,10 +6,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/record_pool.h"
 #include "sim/rules.h"
+#include "sim/settings.h"
 #include "sim/spatial_index.h"
 #include "sim/tick.h"
 #include "sim/world.h"

@@ -34,10 +34,10 @@
 #include <string>
 
 #include "render/portable/info_panel.h"
-#include "sim/settings.h"
 #include "shell/portable/settings_portable.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/settings.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 #include "world_invariants.h"

@@ -3,9 +3,9 @@
 #include "render/portable/info_panel.h"
 
 #include "render/portable/panel_layout.h"
-#include "sim/settings.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/settings.h"
 
 namespace {
 // Resting for one tick before its first drift is chosen.

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "render/portable/keyed_sheet.h"
 #include "render/portable/addresses.h"
+#include "render/portable/keyed_sheet.h"
 #include "sim/settings.h"
 #include "sim/world.h"
 

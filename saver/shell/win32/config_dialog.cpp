@@ -4,13 +4,13 @@
 
 #include <initializer_list>
 
-#include "resources/win32/resource_ids.h"
 #include "render/portable/addresses.h"
+#include "resources/win32/resource_ids.h"
 #include "shell/win32/host_library.h"
 #include "shell/win32/hyperlink.h"
-#include "sim/settings.h"
 #include "shell/win32/settings_file.h"
 #include "shell/win32/skin_list.h"
+#include "sim/settings.h"
 
 HBITMAP DialogPlayerSheet;
 

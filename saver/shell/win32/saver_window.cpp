@@ -5,11 +5,11 @@
 
 #include <shellapi.h>
 
+#include "render/portable/addresses.h"
+#include "render/portable/info_panel.h"
 #include "render/win32/drawing_assets.h"
 #include "render/win32/frame_renderer.h"
-#include "render/portable/info_panel.h"
 #include "render/win32/preview.h"
-#include "render/portable/addresses.h"
 #include "shell/win32/settings_file.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"

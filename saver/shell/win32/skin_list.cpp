@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "render/win32/gdi_holders.h"
-#include "sim/settings.h"
 #include "shell/win32/config_dialog.h"
+#include "sim/settings.h"
 
 namespace {
 const int IconSize = 23;

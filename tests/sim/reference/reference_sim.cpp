@@ -5,10 +5,10 @@
 
 #include <new>
 
-#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/encounter.h"
 #include "sim/geometry.h"
+#include "sim/settings.h"
 #include "sim/tick.h"
 
 namespace reference {

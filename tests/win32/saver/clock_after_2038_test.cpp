@@ -12,10 +12,10 @@
 #include "render/win32/drawing_assets.h"
 #include "render/win32/frame_renderer.h"
 #include "render/win32/gdi_holders.h"
-#include "sim/settings.h"
 #include "shell/win32/host_library.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
+#include "sim/settings.h"
 #include "sim/world.h"
 
 namespace {

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "reference_frame.h"
+#include "render/portable/info_panel.h"
 #include "render/win32/drawing_assets.h"
 #include "render/win32/frame_renderer.h"
 #include "render/win32/gdi_holders.h"
 #include "render/win32/pixel_surface.h"
-#include "reference_frame.h"
 #include "render_fixture.h"
-#include "render/portable/info_panel.h"
 #include "shell/win32/host_library.h"
-#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/settings.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 

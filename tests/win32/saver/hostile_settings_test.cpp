@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "sim/settings.h"
 #include "shell/win32/settings_file.h"
+#include "sim/settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "render/win32/drawing_assets.h"
 #include "render/win32/gdi_holders.h"
 #include "render/win32/gdi_text.h"
-#include "sim/settings.h"
 #include "sim/clock.h"
+#include "sim/settings.h"
 #include "sim/world.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "render/portable/addresses.h"
 #include "render/win32/gdi_holders.h"
 #include "resources/win32/resource_ids.h"
 #include "saver_driver.h"
-#include "render/portable/addresses.h"
 
 namespace {
 

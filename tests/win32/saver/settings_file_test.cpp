@@ -6,8 +6,8 @@
 #include <string>
 
 #include "shell/win32/host_library.h"
-#include "sim/settings.h"
 #include "shell/win32/settings_file.h"
+#include "sim/settings.h"
 
 namespace {
 
