@@ -1,4 +1,14 @@
 // The World's records: creation, cell lookups, occupancy tests and reset.
+// The rules here, each written once:
+//   SpawnPlayer (SpawnCoordinate)  a new player's place, power and fertility
+//   SpawnBomb, SpawnWall           a new bomb's fuse and range, a wall's
+//                                  time to crumble by itself
+//   IsFreeOfWalls, IsCellEmpty     where a player may stand, where a wall
+//                                  may be left
+//   DeathEndsAtNextTurn            when a dying player is removed
+// A change to a rule goes here, into the plain model
+// (tests/sim/reference/reference_sim.cpp), and tests/sim/differential_test.cpp
+// holds the two to each other.
 #include "sim/world.h"
 
 #include "sim/clock.h"
