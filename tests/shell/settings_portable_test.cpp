@@ -7,6 +7,7 @@
 
 #include "sim/settings.h"
 #include "shell/portable/settings_portable.h"
+#include "profile_writer.h"
 
 namespace {
 

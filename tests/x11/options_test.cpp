@@ -34,6 +34,25 @@ TEST(ProgramOptions, PlaceFromTheLastPlaceOption) {
     EXPECT_EQ(options.seed, 4294967295u);
 }
 
+TEST(ProgramOptions, HelpUnderEachNameAndTheTestOptions) {
+    ProgramOptions options;
+    std::string error;
+    for (const char* help : {"-help", "--help", "-h", "--h"}) {
+        ASSERT_TRUE(Parse({help}, options, error)) << help;
+        EXPECT_TRUE(options.helpAsked) << help;
+    }
+    ASSERT_TRUE(
+        Parse({"-root", "-window", "-window-id", "123", "-test-ticks", "600"}, options, error));
+    EXPECT_FALSE(options.helpAsked);  // each line starts afresh
+    EXPECT_EQ(options.place, DrawingPlace::GivenWindow);
+    EXPECT_EQ(options.windowId, 123u);
+    EXPECT_TRUE(options.testTicksGiven);
+    EXPECT_EQ(options.testTicks, 600u);
+    EXPECT_FALSE(options.seedGiven);
+    ASSERT_TRUE(Parse({"-window-id", "123", "-root", "-window"}, options, error));
+    EXPECT_EQ(options.place, DrawingPlace::DesktopWindow);
+}
+
 struct BadLine {
     std::vector<const char*> arguments;
     const char* errorMentions;
@@ -57,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadOptions,
                                          BadLine{{"-skins", "1,4,"}, "not a number"},
                                          BadLine{{"-seed", "-1"}, "not a number"},
                                          BadLine{{"-window-id", "window"}, "not a number"},
+                                         BadLine{{"-seed", "-fps"}, "not a number"},
+                                         BadLine{{"-"}, "unknown option -"},
                                          BadLine{{"-max-players"}, "needs a value"},
                                          BadLine{{"-fps", "800x600"}, "unexpected argument"}));
 

@@ -24,7 +24,28 @@ for line in "-bogus" "--start-players many" "-skins 1,x" "-max-players" "-window
 done
 echo "ok: bad options exit 2 with the usage"
 
+DISPLAY='' "$zorbek" -h >"$test_dir/out" 2>"$test_dir/err" || fail "-h exited $?, not 0"
+grep -q "^usage: zorbek" "$test_dir/out" || fail "-h: no usage on stdout"
+[ ! -s "$test_dir/err" ] || fail "-h wrote to stderr"
+echo "ok: -h prints the usage"
+
+# fails_with MESSAGE COMMAND...: COMMAND exits 1 with "zorbek: MESSAGE" on stderr.
+fails_with() {
+  local message=$1 status
+  shift
+  set +e
+  "$@" >"$test_dir/out" 2>"$test_dir/err"
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
+  grep -q "^zorbek: $message" "$test_dir/err" || fail "$*: no \"$message\" on stderr"
+}
+fails_with "cannot open the display" env DISPLAY= "$zorbek"
+
 start_display 1280x1024
+# Beyond the ids of every client the server can have.
+fails_with "no window 0x7fe00001" "$zorbek" -window-id 0x7fe00001
+echo "ok: no display or no such window exits 1 with a message"
 
 # --- the desktop window ----------------------------------------------------
 mkdir "$test_dir/bin"

@@ -43,19 +43,9 @@ enum SettingIndex {
     PlayerSpawnIndex,
     BombSpawnIndex,
     WallSpawnIndex,
+    NoSetting = -1,  // of the options that give no setting
 };
 static_assert(WallSpawnIndex + 1 == SettingCount, "one index per stored key");
-
-struct NumberOption {
-    const char* name;
-    SettingIndex setting;
-};
-
-const NumberOption NumberOptions[] = {
-    {"start-players", StartPlayersIndex}, {"skin-players", SkinPlayersIndex},
-    {"max-players", MaxPlayersIndex},     {"player-spawn", PlayerSpawnIndex},
-    {"bomb-spawn", BombSpawnIndex},       {"wall-spawn", WallSpawnIndex},
-};
 
 constexpr int32_t FirstSkinNumber = 1;  // skins are numbered from 1, as the dialog lists them
 
@@ -111,6 +101,119 @@ void GiveSetting(ProgramOptions& options, SettingIndex setting, int32_t value) {
     options.settingValue[setting] = value;
 }
 
+struct OptionRow;
+
+// What one option does to the options: `value` is the word after it, null for
+// an option that takes none. False when that word is not a number.
+typedef bool (*OptionAction)(const OptionRow& row, const char* value, ProgramOptions& options);
+
+struct OptionRow {
+    const char* name;
+    const char* alias;  // another name of the same option, or null
+    bool takesValue;
+    OptionAction act;
+    SettingIndex setting;  // the setting it gives, or NoSetting
+};
+
+constexpr bool TakesValue = true;
+constexpr bool NoValue = false;
+
+bool ChooseDesktopWindow(const OptionRow&, const char*, ProgramOptions& options) {
+    options.place = DrawingPlace::DesktopWindow;
+    return true;
+}
+
+bool ChooseFullScreen(const OptionRow&, const char*, ProgramOptions& options) {
+    options.place = DrawingPlace::FullScreen;
+    return true;
+}
+
+bool ChooseDaemonWindow(const OptionRow&, const char*, ProgramOptions& options) {
+    options.place = DrawingPlace::DaemonWindow;
+    return true;
+}
+
+// The id as the daemon writes it: 0x hex, or decimal.
+bool ChooseGivenWindow(const OptionRow&, const char* value, ProgramOptions& options) {
+    if (!ParseUnsigned(value, 0, options.windowId)) return false;
+    options.place = DrawingPlace::GivenWindow;
+    return true;
+}
+
+bool GiveSettingNumber(const OptionRow& row, const char* value, ProgramOptions& options) {
+    int32_t number = 0;
+    if (!ParseSettingNumber(value, number)) return false;
+    GiveSetting(options, row.setting, number);
+    return true;
+}
+
+bool GiveSkinList(const OptionRow& row, const char* value, ProgramOptions& options) {
+    int32_t mask = 0;
+    if (!ParseSkinList(value, mask)) return false;
+    GiveSetting(options, row.setting, mask);
+    return true;
+}
+
+bool RestartAutomatically(const OptionRow& row, const char*, ProgramOptions& options) {
+    GiveSetting(options, row.setting, 1);
+    return true;
+}
+
+bool RunToTheEnd(const OptionRow& row, const char*, ProgramOptions& options) {
+    GiveSetting(options, row.setting, 0);
+    return true;
+}
+
+bool GiveSeed(const OptionRow&, const char* value, ProgramOptions& options) {
+    options.seedGiven = ParseUnsigned(value, 10, options.seed);
+    return options.seedGiven;
+}
+
+bool GiveTestTicks(const OptionRow&, const char* value, ProgramOptions& options) {
+    options.testTicksGiven = ParseUnsigned(value, 10, options.testTicks);
+    return options.testTicksGiven;
+}
+
+bool ShowFramesPerSecond(const OptionRow&, const char*, ProgramOptions& options) {
+    options.showFramesPerSecond = true;
+    return true;
+}
+
+bool AskHelp(const OptionRow&, const char*, ProgramOptions& options) {
+    options.helpAsked = true;
+    return true;
+}
+
+// One row an option, in the order of the usage, which leaves out -test-ticks.
+const OptionRow OptionRows[] = {
+    {"window", nullptr, NoValue, ChooseDesktopWindow, NoSetting},
+    {"fullscreen", nullptr, NoValue, ChooseFullScreen, NoSetting},
+    {"root", nullptr, NoValue, ChooseDaemonWindow, NoSetting},
+    {"window-id", nullptr, TakesValue, ChooseGivenWindow, NoSetting},
+    {"start-players", nullptr, TakesValue, GiveSettingNumber, StartPlayersIndex},
+    {"skin-players", nullptr, TakesValue, GiveSettingNumber, SkinPlayersIndex},
+    {"max-players", nullptr, TakesValue, GiveSettingNumber, MaxPlayersIndex},
+    {"auto-restart", nullptr, NoValue, RestartAutomatically, DoRestartIndex},
+    {"no-auto-restart", nullptr, NoValue, RunToTheEnd, DoRestartIndex},
+    {"skins", nullptr, TakesValue, GiveSkinList, SkinSelectIndex},
+    {"player-spawn", nullptr, TakesValue, GiveSettingNumber, PlayerSpawnIndex},
+    {"bomb-spawn", nullptr, TakesValue, GiveSettingNumber, BombSpawnIndex},
+    {"wall-spawn", nullptr, TakesValue, GiveSettingNumber, WallSpawnIndex},
+    {"seed", nullptr, TakesValue, GiveSeed, NoSetting},
+    {"fps", nullptr, NoValue, ShowFramesPerSecond, NoSetting},
+    {"help", "h", NoValue, AskHelp, NoSetting},
+    {"test-ticks", nullptr, TakesValue, GiveTestTicks, NoSetting},
+};
+
+// The row of the option `name` (without its dashes), or null for no option.
+const OptionRow* FindOption(const char* name) {
+    for (const OptionRow& row : OptionRows) {
+        if (std::strcmp(name, row.name) == 0 || (row.alias && std::strcmp(name, row.alias) == 0))
+            return &row;
+    }
+    return nullptr;
+}
+
 int32_t ReadGivenSetting(const char* key, int32_t fallback, void* context) {
     const ProgramOptions& options = *static_cast<const ProgramOptions*>(context);
     for (int i = 0; i < SettingCount; ++i) {
@@ -131,70 +234,24 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
             error = std::string("unexpected argument \"") + given + "\"";
             return false;
         }
-        const char* name = given + (given[1] == '-' ? 2 : 1);
-        // The value of an option that takes one, or null at the end of the line.
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool takesValue = true;
-        bool valueIsNumber = false;
-        int32_t number = 0;
-
-        const NumberOption* setting = nullptr;
-        for (const NumberOption& option : NumberOptions) {
-            if (std::strcmp(name, option.name) == 0) setting = &option;
-        }
-        if (setting || std::strcmp(name, "seed") == 0 || std::strcmp(name, "skins") == 0 ||
-            std::strcmp(name, "window-id") == 0 || std::strcmp(name, "test-ticks") == 0) {
-            if (!value) {
-                error = std::string("option ") + given + " needs a value";
-                return false;
-            }
-            if (std::strcmp(name, "skins") == 0)
-                valueIsNumber = ParseSkinList(value, number);
-            else if (std::strcmp(name, "window-id") == 0)  // as the daemon writes it: 0x hex
-                valueIsNumber = ParseUnsigned(value, 0, options.windowId);
-            else if (std::strcmp(name, "seed") == 0)
-                valueIsNumber = ParseUnsigned(value, 10, options.seed);
-            else if (std::strcmp(name, "test-ticks") == 0)
-                valueIsNumber = ParseUnsigned(value, 10, options.testTicks);
-            else
-                valueIsNumber = ParseSettingNumber(value, number);
-            if (!valueIsNumber) {
-                error = std::string("option ") + given + ": \"" + value + "\" is not a number";
-                return false;
-            }
-        } else {
-            takesValue = false;
-        }
-
-        if (setting) {
-            GiveSetting(options, setting->setting, number);
-        } else if (std::strcmp(name, "skins") == 0) {
-            GiveSetting(options, SkinSelectIndex, number);
-        } else if (std::strcmp(name, "seed") == 0) {
-            options.seedGiven = true;
-        } else if (std::strcmp(name, "test-ticks") == 0) {
-            options.testTicksGiven = true;
-        } else if (std::strcmp(name, "window-id") == 0) {
-            options.place = DrawingPlace::GivenWindow;
-        } else if (std::strcmp(name, "auto-restart") == 0) {
-            GiveSetting(options, DoRestartIndex, 1);
-        } else if (std::strcmp(name, "no-auto-restart") == 0) {
-            GiveSetting(options, DoRestartIndex, 0);
-        } else if (std::strcmp(name, "root") == 0) {
-            options.place = DrawingPlace::DaemonWindow;
-        } else if (std::strcmp(name, "window") == 0) {
-            options.place = DrawingPlace::DesktopWindow;
-        } else if (std::strcmp(name, "fullscreen") == 0) {
-            options.place = DrawingPlace::FullScreen;
-        } else if (std::strcmp(name, "fps") == 0) {
-            options.showFramesPerSecond = true;
-        } else if (std::strcmp(name, "help") == 0 || std::strcmp(name, "h") == 0) {
-            options.helpAsked = true;
-        } else {
+        const OptionRow* row = FindOption(given + (given[1] == '-' ? 2 : 1));
+        if (!row) {
             error = std::string("unknown option ") + given;
             return false;
         }
-        if (takesValue) ++i;
+        // The word after an option that takes one, even one starting with a dash.
+        const char* value = nullptr;
+        if (row->takesValue) {
+            if (i + 1 == argc) {
+                error = std::string("option ") + given + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!row->act(*row, value, options)) {
+            error = std::string("option ") + given + ": \"" + value + "\" is not a number";
+            return false;
+        }
     }
     return true;
 }

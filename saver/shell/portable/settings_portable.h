@@ -53,7 +53,3 @@ int32_t ProfileTextToInt(const std::string* text, int32_t fallback);
 
 // A SettingReader over the ProfileSection passed as context.
 int32_t ReadProfileSetting(const char* key, int32_t fallback, void* context);
-
-// Writes key=value into the section, creating the file, the section or the key
-// as needed and keeping every other line. Returns false when it cannot write.
-bool WriteProfileString(const char* path, const char* section, const char* key, const char* value);

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int64_t TickNanoseconds = 20 * 1000 * 1000;
 constexpr int64_t NanosecondsPerSecond = 1000 * 1000 * 1000;
+constexpr int ExitSuccess = 0;
 constexpr int ExitUsage = 2;
 constexpr int ExitFailure = 1;
 constexpr int DesktopWindowWidth = 1024;
@@ -298,22 +299,28 @@ void Release(Display* display) {
     XCloseDisplay(display);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ProgramOptions options;
+// Reads the command line into `options`; false when the program ends there,
+// with `exitCode`: after the usage asked for, or after a bad option and the
+// usage.
+bool ReadOptions(int argc, char** argv, ProgramOptions& options, int& exitCode) {
     std::string error;
     if (!ParseProgramOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "zorbek: %s\n%s", error.c_str(), ProgramUsage);
-        return ExitUsage;
+        exitCode = ExitUsage;
+        return false;
     }
     if (options.helpAsked) {
         std::fputs(ProgramUsage, stdout);
-        return 0;
+        exitCode = ExitSuccess;
+        return false;
     }
+    return true;
+}
 
-    // SIGTERM and SIGINT are held back except while waiting, so that a stop
-    // asked for at any moment ends the wait at once and nothing else.
+// SIGTERM and SIGINT are held back except while waiting, so that a stop
+// asked for at any moment ends the wait at once and nothing else. Returns the
+// signal mask to wait with.
+sigset_t HoldStopSignals() {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
@@ -326,69 +333,108 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
     signal(SIGCHLD, SIG_IGN);  // browsers started by the keys are not waited for
+    return waitMask;
+}
 
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "zorbek: cannot open the display \"%s\"\n", XDisplayName(nullptr));
-        return ExitFailure;
-    }
-    XSetErrorHandler(NoteXError);
-
-    HostWindow& host = Run.host;
+// The window the options name: the daemon's or a given one adopted, or one
+// of our own created. False, with the message printed, when the window named
+// does not exist.
+bool TakeWindow(Display* display, const ProgramOptions& options) {
     switch (options.place) {
         case DrawingPlace::DaemonWindow:
         case DrawingPlace::GivenWindow: {
             const Window window = options.place == DrawingPlace::GivenWindow
                                       ? static_cast<Window>(options.windowId)
                                       : DaemonWindow(display);
-            if (!AdoptWindow(display, window, host)) {
+            if (!AdoptWindow(display, window, Run.host)) {
                 std::fprintf(stderr, "zorbek: no window 0x%lx\n", window);
-                XCloseDisplay(display);
-                return ExitFailure;
+                return false;
             }
             break;
         }
         case DrawingPlace::DesktopWindow:
         case DrawingPlace::FullScreen:
-            CreateOwnWindow(display, options.place == DrawingPlace::FullScreen, host);
+            CreateOwnWindow(display, options.place == DrawingPlace::FullScreen, Run.host);
             break;
     }
+    return true;
+}
+
+// The display with the window the options name, ready to draw in; null, with
+// the message printed and what was had released, when there is no display or
+// no window that takes the frame's pixels.
+Display* OpenHostWindow(const ProgramOptions& options) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "zorbek: cannot open the display \"%s\"\n", XDisplayName(nullptr));
+        return nullptr;
+    }
+    XSetErrorHandler(NoteXError);
+    if (!TakeWindow(display, options)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    HostWindow& host = Run.host;
     if (!VisualTakesFramePixels(display, host.visual, host.depth)) {
         std::fprintf(stderr, "zorbek: the window's visual is not 24-bit true colour\n");
         Release(display);
-        return ExitFailure;
+        return nullptr;
     }
     host.gc = XCreateGC(display, host.window, 0, nullptr);
+    return display;
+}
+
+// The sheets and the panel's fonts; false, with the message printed and
+// everything released, when they cannot be had.
+bool LoadAssets(Display* display) {
     if (!LoadArenaAssets()) {
         std::fprintf(stderr, "zorbek: no sans-serif font found through fontconfig\n");
         Release(display);
-        return ExitFailure;
+        return false;
     }
+    return true;
+}
 
+// The World and the frame image for the window as it is at the start.
+void StartArena(Display* display, const ProgramOptions& options) {
     SeedProgramRandom(options);
-    StartProgramArena(options, host.width, host.height);
+    StartProgramArena(options, Run.host.width, Run.host.height);
     MakeFrameImage(display);
-    uint32_t ticksLeft = options.testTicks;
     Run.countStart = MonotonicNanoseconds();
+}
 
-    int64_t nextTick = MonotonicNanoseconds() + TickNanoseconds;
+// A new arena and frame image for the window's new size, as a new saver on a
+// screen of that size starts.
+void TakeNewSize(Display* display, const ProgramOptions& options) {
+    Run.resized = false;
+    Run.host.width = Run.newWidth;
+    Run.host.height = Run.newHeight;
+    StartProgramArena(options, Run.host.width, Run.host.height);
+    MakeFrameImage(display);
+}
+
+// Waits up to `wait` nanoseconds for the X connection, the one place where a
+// stop signal comes in.
+void WaitForEvents(Display* display, int64_t wait, const sigset_t& waitMask) {
+    const timespec timeout{static_cast<time_t>(wait / NanosecondsPerSecond),
+                           static_cast<long>(wait % NanosecondsPerSecond)};
+    XFlush(display);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    ppoll(&connection, 1, &timeout, &waitMask);
+}
+
+// The ticks, each with its frame, until a stop is asked for or the events end
+// the program.
+void RunTicks(Display* display, const ProgramOptions& options, const sigset_t& waitMask) {
+    uint32_t ticksLeft = options.testTicks;
+    int64_t nextTick = MonotonicNanoseconds() + TickNanoseconds;
     while (!StopAsked && HandleEvents(display)) {
         const int64_t wait = nextTick - MonotonicNanoseconds();
         if (wait > 0) {
-            const timespec timeout{static_cast<time_t>(wait / NanosecondsPerSecond),
-                                   static_cast<long>(wait % NanosecondsPerSecond)};
-            XFlush(display);
-            ppoll(&connection, 1, &timeout, &waitMask);
+            WaitForEvents(display, wait, waitMask);
             continue;  // events first, then the tick when it is due
         }
-        if (Run.resized) {
-            Run.resized = false;
-            host.width = Run.newWidth;
-            host.height = Run.newHeight;
-            StartProgramArena(options, host.width, host.height);
-            MakeFrameImage(display);
-        }
+        if (Run.resized) TakeNewSize(display, options);
         const bool ticking = !options.testTicksGiven || ticksLeft > 0;
         if (ticking) {
             SimulateTick();
@@ -404,6 +450,20 @@ int main(int argc, char** argv) {
         // its frame, then the World holds still.
         if (options.testTicksGiven && ticking && --ticksLeft > 0) nextTick = now;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramOptions options;
+    int exitCode = ExitSuccess;
+    if (!ReadOptions(argc, argv, options, exitCode)) return exitCode;
+    const sigset_t waitMask = HoldStopSignals();
+    Display* display = OpenHostWindow(options);
+    if (!display) return ExitFailure;
+    if (!LoadAssets(display)) return ExitFailure;
+    StartArena(display, options);
+    RunTicks(display, options, waitMask);
     Release(display);
-    return 0;
+    return ExitSuccess;
 }
