@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "sim/settings.h"
-#include "shell/portable/settings_portable.h"
 #include "profile_writer.h"
+#include "shell/portable/settings_portable.h"
+#include "sim/settings.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "render/portable/info_panel.h"
-#include "sim/settings.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
+#include "sim/settings.h"
 #include "sim/world.h"
 
 const char ProgramUsage[] =

@@ -17,14 +17,14 @@
 #include <cstring>
 #include <string>
 
+#include "render/portable/addresses.h"
 #include "render/portable/info_panel.h"
 #include "render/x11/arena_frame.h"
 #include "render/x11/frame_image.h"
-#include "render/portable/addresses.h"
 #include "shell/portable/program_options.h"
 #include "sim/clock.h"
-#include "sim/world.h"
 #include "sim/tick.h"
+#include "sim/world.h"
 
 extern char** environ;
 
