@@ -22,7 +22,7 @@ constexpr int64_t CopyCostInPixels = 640;
 // The panel's picture, in a surface kept from frame to frame (fresh memory
 // costs page faults), drawn for `shown`, with a DC of its own kept as long
 // (under Wine a fresh DC with a font selected costs more than the text
-// drawn on it); and the size frames are composed at.
+// drawn on it); the composer, and the last frame's damage.
 struct FrameSurfaceSet {
     HBITMAP panelBitmap;
     PixelGrid panelPixels;
@@ -30,7 +30,8 @@ struct FrameSurfaceSet {
     HGDIOBJ panelDCBitmap, panelDCFont;  // what the DC held, put back before it goes
     GdiTextState panelText;
     ShownPanel shown;
-    int32_t composedWidth, composedHeight;  // 0 while not composing
+    FrameComposer composer;
+    FrameDamage damage;
 };
 
 FrameSurfaceSet Surfaces;
@@ -51,12 +52,9 @@ void ReleasePanelSurface() {
 // The composer ready for frames of the client size, started afresh on a new
 // size. False when it cannot compose.
 bool PrepareComposer(int32_t width, int32_t height) {
-    if (Surfaces.composedWidth == width && Surfaces.composedHeight == height) return true;
-    Surfaces.composedWidth = Surfaces.composedHeight = 0;
-    if (!BeginComposing(width, height, CopyCostInPixels)) return false;
-    Surfaces.composedWidth = width;
-    Surfaces.composedHeight = height;
-    return true;
+    FrameComposer& composer = Surfaces.composer;
+    if (composer.width == width && composer.height == height) return true;
+    return BeginComposing(composer, width, height, CopyCostInPixels);
 }
 
 // The panel's picture surface at the panel's size and its DC, remade only
@@ -141,15 +139,14 @@ int64_t ComposeNextFrame(HWND window) {
     const PixelGrid panelPicture =
         Surfaces.shown.drawn ? Surfaces.panelPixels : PixelGrid{nullptr, 0, 0};
     WindowCopy copy{dc.get(), 0};
-    FrameDamage damage;
-    ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, panelRedrawn,
-                 PieceShower{CopyPieceToWindow, &copy}, damage);
+    ComposeFrame(Surfaces.composer, DrawingAssets.SheetPixels, panelPicture, InfoPanel.x,
+                 InfoPanel.y, panelRedrawn, PieceShower{CopyPieceToWindow, &copy}, Surfaces.damage);
     return copy.pixels;
 }
 
 void ShowLastFrame(HDC dc) {
     WindowCopy copy{dc, 0};
-    ComposeFrameAgain(PieceShower{CopyPieceToWindow, &copy});
+    ComposeFrameAgain(Surfaces.composer, PieceShower{CopyPieceToWindow, &copy});
 }
 
 void PaintFrame(HWND window, bool frameDue) {
@@ -161,7 +158,7 @@ void PaintFrame(HWND window, bool frameDue) {
 }
 
 void ReleaseFrameSurfaces() {
-    EndComposing();
+    EndComposing(Surfaces.composer);
     ReleasePanelSurface();
     Surfaces = FrameSurfaceSet{};
 }

@@ -40,8 +40,9 @@ struct KeptPanel {
 
 KeptPanel Panel;
 
-// The frame image's pixels, which the composer's pieces are kept into: the
-// server is sent rectangles of it, and the window's exposed parts.
+// The composer, and the frame image's pixels, which its pieces are kept
+// into: the server is sent rectangles of it, and the window's exposed parts.
+FrameComposer Composer;
 PixelGrid ComposedFrame;
 
 }  // namespace
@@ -67,11 +68,11 @@ void FreeArenaAssets() {
 bool StartComposing(const FrameImage& frame) {
     Panel.shown.drawn = false;
     ComposedFrame = PixelGrid{frame.pixels, frame.width, frame.height};
-    return BeginComposing(frame.width, frame.height, PutCostInPixels);
+    return BeginComposing(Composer, frame.width, frame.height, PutCostInPixels);
 }
 
 void StopComposing() {
-    EndComposing();
+    EndComposing(Composer);
     ComposedFrame = PixelGrid{nullptr, 0, 0};
 }
 
@@ -98,7 +99,7 @@ void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
             redrawn = PanelRedraw{1, {area}};
         }
     }
-    ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn,
+    ComposeFrame(Composer, Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn,
                  PieceShower{StorePiece, &ComposedFrame}, damage);
 }
 
