@@ -98,14 +98,15 @@ int main(int argc, char** argv) {
             const PixelGrid panel{panelPixels.data(), InfoPanel.width, InfoPanel.height};
             PixelGrid back{backPixels.data(), screen.width, screen.height};
             const PieceShower store{StorePiece, &back};
-            if (!BeginComposing(screen.width, screen.height, rectCost)) return 1;
+            FrameComposer composer;
+            if (!BeginComposing(composer, screen.width, screen.height, rectCost)) return 1;
             FrameDamage damage;
             ShownPanel shown{};
             const PanelRedraw first =
                 RenewPanelReading(shown, StartSecond, panel.width, panel.height);
             DrawStandInPanel(panel, 0, first);
             int redraws = 0;
-            ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, first, store, damage);
+            ComposeFrame(composer, sheets, panel, InfoPanel.x, InfoPanel.y, first, store, damage);
             double seconds = 0, rects = 0, area = 0;
             int none = 0, part = 0, whole = 0;
             for (int frame = 1; frame <= frames; ++frame) {
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
                 DrawStandInPanel(panel, frame, redraw);
                 redraws += redraw.count > 0;
                 const auto start = std::chrono::steady_clock::now();
-                ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y, redraw, store, damage);
+                ComposeFrame(composer, sheets, panel, InfoPanel.x, InfoPanel.y, redraw, store,
+                             damage);
                 seconds +=
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 int64_t covered = 0;
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
                 area += static_cast<double>(covered) /
                         (static_cast<double>(screen.width) * screen.height);
             }
-            EndComposing();
+            EndComposing(composer);
             std::printf("%-10s %-8s %8d %9.3f %6d %6d %6d %7.1f %6.1f%% %6.1f%%\n", size.c_str(),
                         figures.c_str(), World.TotalAlive, 1000 * seconds / frames, none, part,
                         whole, rects / frames, 100 * area / frames, 100.0 * redraws / frames);

@@ -55,10 +55,10 @@ class FrameComposerTest : public SimTest {
   protected:
     void SetUp() override {
         SimTest::SetUp();
-        ASSERT_TRUE(BeginComposing(FrameWidth, FrameHeight, 64));
+        ASSERT_TRUE(BeginComposing(composer, FrameWidth, FrameHeight, 64));
     }
     void TearDown() override {
-        EndComposing();
+        EndComposing(composer);
         SimTest::TearDown();
     }
     // Composes the World as it stands with the panel at (x, y) and compares
@@ -66,7 +66,7 @@ class FrameComposerTest : public SimTest {
     void ExpectFrameAsModel(int32_t panelX, int32_t panelY) {
         FrameDamage damage;
         PixelGrid frame = back.Grid();
-        ComposeFrame(sheets.Marked(), panel.Grid(), panelX, panelY,
+        ComposeFrame(composer, sheets.Marked(), panel.Grid(), panelX, panelY,
                      WholePanelRedraw(panel.width, panel.height), PieceShower{StorePiece, &frame},
                      damage);
         const TestFrame wanted = ModelFrame(FrameWidth, FrameHeight, sheets, panel, panelX, panelY);
@@ -75,6 +75,7 @@ class FrameComposerTest : public SimTest {
             << "first at (" << x << ", " << y << ")";
     }
 
+    FrameComposer composer;
     TestSheets sheets = MakeTestSheets();
     TestFrame back{FrameWidth, FrameHeight};
     TestFrame panel = MakePanelPicture(40, 25);

@@ -90,10 +90,7 @@ void ExpectDamageCoversChange(const FrameDamage& damage, const std::vector<Pixel
 
 class FrameDamageTest : public SimTest {
   protected:
-    void TearDown() override {
-        EndComposing();
-        SimTest::TearDown();
-    }
+    FrameComposer composer;
 };
 
 // Sparse, busy and crowded arenas, a restart halfway, the panel's picture
@@ -132,7 +129,7 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
 
         TestFrame back(run.width, run.height);
         TestFrame before(run.width, run.height);
-        ASSERT_TRUE(BeginComposing(run.width, run.height, run.rectCost));
+        ASSERT_TRUE(BeginComposing(composer, run.width, run.height, run.rectCost));
         ShownPieces shown{back.Grid(), {}};
         DamageTally tally;
         int32_t pictureShown = 0;
@@ -170,7 +167,7 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
             FrameDamage damage;
             before.pixels = back.pixels;
             shown.pieces.clear();
-            ComposeFrame(sheets.Marked(),
+            ComposeFrame(composer, sheets.Marked(),
                          PixelGrid{const_cast<uint32_t*>(picture.pixels.data()), picture.width,
                                    picture.height},
                          panelX, panelY, redrawn, PieceShower{KeepPiece, &shown}, damage);
@@ -184,12 +181,12 @@ TEST_F(FrameDamageTest, EveryFrameOfALongRunIsTheWholePictureAndChangesOnlyInIts
             if (frame % 29 == 0) {  // as when the window is uncovered
                 TestFrame again(run.width, run.height);
                 PixelGrid againGrid = again.Grid();
-                ComposeFrameAgain(PieceShower{StorePiece, &againGrid});
+                ComposeFrameAgain(composer, PieceShower{StorePiece, &againGrid});
                 ASSERT_EQ(CountDifferences(again, wanted, &x, &y), 0)
                     << "composed again, first at (" << x << ", " << y << ")";
             }
         }
-        EndComposing();
+        EndComposing(composer);
         std::printf("%s: %d frames unchanged, %d in part, %d whole\n", run.name, tally.none,
                     tally.partial, tally.whole);
         if (run.expectPartial) {

@@ -152,39 +152,6 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
     }
 }
 
-// Texts as boxes over their whole cells and two pixels beyond on each side,
-// as far as a glyph may reach, each colour mixed with what lies under it so
-// that the drawing order shows; painted within `area` alone, as the
-// platform's text output is asked to. Digits are as wide as the platform's
-// widest: 16 pixels in the large font, 14 in the small ones.
-struct ReachingText {
-    PixelGrid target;
-    PixelRect area;
-};
-
-int32_t MeasureWideBox(void*, const char* text, PanelFont font) {
-    return static_cast<int32_t>(std::strlen(text)) * PanelFontCellHeight(font);
-}
-
-void DrawReachingBox(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
-                     PanelFont font, uint32_t colour) {
-    const ReachingText& box = *static_cast<const ReachingText*>(context);
-    const int32_t width = MeasureWideBox(nullptr, text, font);
-    const int32_t cell = PanelFontCellHeight(font);
-    const int32_t left = (anchor == TextAnchor::TopLeft ? x : x - width) - 2;
-    const int32_t top = (anchor == TextAnchor::TopLeft ? y : y - cell) - 2;
-    const PixelRect& area = box.area;
-    for (int32_t row = top; row < top + cell + 4; ++row)
-        for (int32_t column = left; column < left + width + 4; ++column)
-            if (column >= area.left && row >= area.top && column < area.right &&
-                row < area.bottom && column >= 0 && row >= 0 && column < box.target.width &&
-                row < box.target.height) {
-                uint32_t& pixel =
-                    box.target.pixels[static_cast<size_t>(row) * box.target.width + column];
-                pixel = (pixel * 3 + colour + static_cast<uint32_t>(row + column)) & ColourBits;
-            }
-}
-
 // A kept picture drawn again only where its reading changed must be the
 // picture drawn whole for the new reading: one living count, one death
 // count, counts that grow and shrink past their neighbours, the clock alone,
@@ -245,13 +212,7 @@ TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
                              PanelTextOutput{MeasureWideBox, DrawReachingBox, &keptText}, step.now,
                              redraw.areas[i], shown);
         }
-        TestFrame whole(width, PanelHeight);
-        const PixelRect all{0, 0, width, PanelHeight};
-        ReachingText wholeText{whole.Grid(), all};
-        ShownPanel fresh{};
-        DrawPanelPicture(whole.Grid(), sheet.Marked(),
-                         PanelTextOutput{MeasureWideBox, DrawReachingBox, &wholeText}, step.now,
-                         all, fresh);
+        const TestFrame whole = PanelDrawnWhole(width, sheet.Marked(), step.now);
         int32_t x = 0, y = 0;
         EXPECT_EQ(CountDifferences(kept, whole, &x, &y), 0)
             << "first at (" << x << ", " << y << ")";
@@ -267,13 +228,7 @@ TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
     DrawPanelPicture(anew.Grid(), sheet.Marked(),
                      PanelTextOutput{MeasureWideBox, DrawReachingBox, &anewText}, start + 62,
                      redraw.areas[0], shown);
-    TestFrame whole(narrower, PanelHeight);
-    const PixelRect all{0, 0, narrower, PanelHeight};
-    ReachingText wholeText{whole.Grid(), all};
-    ShownPanel fresh{};
-    DrawPanelPicture(whole.Grid(), sheet.Marked(),
-                     PanelTextOutput{MeasureWideBox, DrawReachingBox, &wholeText}, start + 62, all,
-                     fresh);
+    const TestFrame whole = PanelDrawnWhole(narrower, sheet.Marked(), start + 62);
     int32_t x = 0, y = 0;
     EXPECT_EQ(CountDifferences(anew, whole, &x, &y), 0) << "first at (" << x << ", " << y << ")";
 }

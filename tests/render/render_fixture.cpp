@@ -1,5 +1,7 @@
 #include "render_fixture.h"
 
+#include <cstring>
+
 #include "render/portable/keyed_sheet.h"
 #include "render/portable/panel_layout.h"
 
@@ -158,4 +160,37 @@ int32_t CountDifferences(const TestFrame& seen, const TestFrame& wanted, int32_t
             }
         }
     return count;
+}
+
+int32_t MeasureWideBox(void*, const char* text, PanelFont font) {
+    return static_cast<int32_t>(std::strlen(text)) * PanelFontCellHeight(font);
+}
+
+void DrawReachingBox(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
+                     PanelFont font, uint32_t colour) {
+    const ReachingText& box = *static_cast<const ReachingText*>(context);
+    const int32_t width = MeasureWideBox(nullptr, text, font);
+    const int32_t cell = PanelFontCellHeight(font);
+    const int32_t left = (anchor == TextAnchor::TopLeft ? x : x - width) - 2;
+    const int32_t top = (anchor == TextAnchor::TopLeft ? y : y - cell) - 2;
+    const PixelRect& area = box.area;
+    for (int32_t row = top; row < top + cell + 4; ++row)
+        for (int32_t column = left; column < left + width + 4; ++column)
+            if (column >= area.left && row >= area.top && column < area.right &&
+                row < area.bottom && column >= 0 && row >= 0 && column < box.target.width &&
+                row < box.target.height) {
+                uint32_t& pixel =
+                    box.target.pixels[static_cast<size_t>(row) * box.target.width + column];
+                pixel = (pixel * 3 + colour + static_cast<uint32_t>(row + column)) & ColourBits;
+            }
+}
+
+TestFrame PanelDrawnWhole(int32_t width, const PixelGrid& playerSheet, int32_t now) {
+    TestFrame whole(width, PanelHeight);
+    const PixelRect all{0, 0, width, PanelHeight};
+    ReachingText text{whole.Grid(), all};
+    ShownPanel fresh{};
+    DrawPanelPicture(whole.Grid(), playerSheet,
+                     PanelTextOutput{MeasureWideBox, DrawReachingBox, &text}, now, all, fresh);
+    return whole;
 }

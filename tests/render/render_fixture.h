@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/portable/frame_composer.h"
+#include "render/portable/panel_text.h"
 #include "render/portable/pixel_grid.h"
 #include "sim/world.h"
 
@@ -58,3 +59,21 @@ TestFrame ModelFrame(int32_t width, int32_t height, const TestSheets& sheets,
 // The count and first place of pixels that differ; 0 when none does.
 int32_t CountDifferences(const TestFrame& seen, const TestFrame& wanted, int32_t* firstX,
                          int32_t* firstY);
+
+// Texts as boxes over their whole cells and two pixels beyond on each side,
+// as far as a glyph may reach, each colour mixed with what lies under it so
+// that the drawing order shows; painted within `area` alone, as the
+// platform's text output is asked to. Digits are as wide as the platform's
+// widest: 16 pixels in the large font, 14 in the small ones.
+struct ReachingText {
+    PixelGrid target;
+    PixelRect area;
+};
+int32_t MeasureWideBox(void*, const char* text, PanelFont font);
+void DrawReachingBox(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
+                     PanelFont font, uint32_t colour);
+
+// The panel's picture, `width` x PanelHeight, drawn whole for the World's
+// counts and `now`, its texts as ReachingText's: what a kept picture drawn
+// again in part must be.
+TestFrame PanelDrawnWhole(int32_t width, const PixelGrid& playerSheet, int32_t now);

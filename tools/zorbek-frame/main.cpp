@@ -130,15 +130,16 @@ int main(int argc, char** argv) {
 
     std::vector<uint32_t> backPixels(static_cast<size_t>(width) * height, 0);
     PixelGrid back{backPixels.data(), width, height};
-    if (!BeginComposing(width, height, 1)) {  // one frame: always whole
+    FrameComposer composer;
+    if (!BeginComposing(composer, width, height, 1)) {  // one frame: always whole
         std::fputs("zorbek-frame: out of memory\n", stderr);
         return ExitFailure;
     }
     FrameDamage damage;
-    ComposeFrame(sheets, panel, InfoPanel.x, InfoPanel.y,
+    ComposeFrame(composer, sheets, panel, InfoPanel.x, InfoPanel.y,
                  WholePanelRedraw(panel.width, panel.height), PieceShower{StorePiece, &back},
                  damage);
-    EndComposing();
+    EndComposing(composer);
     if (!listed || !WriteFrame(argv[3], back)) {
         std::fprintf(stderr, "zorbek-frame: cannot write %s or %s\n", argv[3], argv[4]);
         return ExitFailure;

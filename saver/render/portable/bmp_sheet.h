@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/portable/frame_composer.h"
+#include "render/portable/frame_sprites.h"
 
 // Pixels as 0x00RRGGBB, rows from the top.
 struct DecodedImage {

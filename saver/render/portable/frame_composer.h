@@ -4,32 +4,21 @@
 // handed to the platform, in pieces small enough to stay in the cache from
 // composing to showing: a frame kept whole, and read back cold, costs more
 // than composing the pieces again.
+//
+// A FrameComposer is the one record of it, owned by the platform's frame
+// (or a tool's); its parts are found in frame_sprites.h (a frame's sprites
+// and those that changed), frame_damage.h (the damage and its cut) and
+// sprite_filing.h (the sprites under the cells a piece draws from).
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <new>
 
+#include "render/portable/frame_damage.h"
+#include "render/portable/frame_sprites.h"
 #include "render/portable/panel_layout.h"
 #include "render/portable/pixel_grid.h"
-
-// The four keyed sheets of the World's records, run-marked (keyed_sheet.h).
-struct SpriteSheetPixels {
-    PixelGrid player;  // 9 skins x 20 columns of 24 x 24 cells
-    PixelGrid bomb;    // 3 frames of 16 x 16
-    PixelGrid wall;    // 9 frames of 16 x 16
-    PixelGrid flame;   // 28 frames of 16 x 16
-};
-
-// Where a frame differs from the last one: at most MostDamageRects disjoint
-// rectangles within the frame, roughly from the top down, or none when
-// nothing changed. Scattered change is gathered into larger rectangles, so
-// more pixels than changed may be in them. The limit is above the
-// rectangles of the default population's first seconds at 3840 x 2160
-// (about 1,100 of them, 10 % of the screen, where 1,024 had sent every such
-// frame whole); the cost of the rectangles sends a busier frame whole first.
-constexpr int32_t MostDamageRects = 4096;
-struct FrameDamage {
-    int32_t count;
-    PixelRect rects[MostDamageRects];
-};
+#include "render/portable/sprite_filing.h"
 
 // Where a frame's pixels go: the composer hands over the frame piece by
 // piece, each `piece` holding the frame's pixels of its rectangle with its
@@ -44,6 +33,41 @@ struct PieceShower {
 // frame's size that each piece is copied into.
 void StorePiece(void* target, const PixelGrid& piece, int32_t left, int32_t top);
 
+// The panel's picture where a frame puts it, unclipped (a panel larger than
+// the frame moves while its part on the frame stays), and that part.
+struct PlacedPanel {
+    PixelGrid picture;  // null pixels, and no size, when there is none
+    int32_t x, y;
+    PixelRect onFrame;
+};
+
+// A piece's memory begins on a cache line, so that a piece's rows, whole runs
+// of DamageColumns pixels wide, lie on 16 bytes as the frame's do: the
+// platform's row copies run faster with both sides aligned alike (under Wine
+// 12 % less time in the copies at 3840 x 2160).
+constexpr std::align_val_t PieceAlignment{64};
+struct PieceMemoryRelease {
+    void operator()(uint32_t* pixels) const { ::operator delete[](pixels, PieceAlignment); }
+};
+
+// What the composer keeps from frame to frame, sized by the screen and the
+// population and grown only when they grow. Empty until BeginComposing.
+struct FrameComposer {
+    int32_t width = 0, height = 0;  // of the frame, 0 when not composing
+    int64_t rectCost = 1;           // in pixels, see BeginComposing
+    FrameSprites sprites[2];        // this frame's and the last one's, see `current`
+    int32_t current = 0;            // which of `sprites` is this frame's
+    OpaqueBoxTable opaqueBoxes;     // forgotten when the sheets change
+    SpriteFiling filing;            // the last frame composed's sprites
+    DamagedTiles tiles;             // this frame's damage as it is found
+    std::unique_ptr<DamageCutScratch> cut;
+    std::unique_ptr<uint32_t[], PieceMemoryRelease> piece;  // the pixels a piece is composed in
+    int32_t piecePixels = 0;
+    PlacedPanel lastPanel{};
+    // False until the first frame: then there is no last frame to differ from.
+    bool composedBefore = false;
+};
+
 // Composes from now on frames of width x height, and forgets the last frame,
 // so the next one is damaged whole. `rectCost` is what showing one more
 // rectangle costs the platform, as the number of pixels it copies in that
@@ -52,7 +76,7 @@ void StorePiece(void* target, const PixelGrid& piece, int32_t left, int32_t top)
 // False when the composer's tables cannot be had, or the frame is wider or
 // taller than 65,535 pixels; then there is nothing to compose until the next
 // call.
-bool BeginComposing(int32_t width, int32_t height, int64_t rectCost);
+bool BeginComposing(FrameComposer& composer, int32_t width, int32_t height, int64_t rectCost);
 
 // One frame, as if drawn whole on black: walls, bombs, flames and players of
 // the World from `sheets` (each list from its head, later drawing covering
@@ -64,15 +88,15 @@ bool BeginComposing(int32_t width, int32_t height, int64_t rectCost);
 // or place is shown anew whole. Only where the frame differs from the last
 // one is composed and handed to `shower`, and `damage` receives where that
 // is: each rectangle in pieces of its rows, top to bottom.
-void ComposeFrame(const SpriteSheetPixels& sheets, const PixelGrid& panelPicture, int32_t panelX,
-                  int32_t panelY, const PanelRedraw& panelRedrawn, const PieceShower& shower,
-                  FrameDamage& damage);
+void ComposeFrame(FrameComposer& composer, const SpriteSheetPixels& sheets,
+                  const PixelGrid& panelPicture, int32_t panelX, int32_t panelY,
+                  const PanelRedraw& panelRedrawn, const PieceShower& shower, FrameDamage& damage);
 
 // The last frame's whole picture once more, to `shower`, for a platform that
 // keeps no copy of it: the sheets and the panel's picture must be as they
 // were for that frame. Nothing when no frame was composed since
 // BeginComposing.
-void ComposeFrameAgain(const PieceShower& shower);
+void ComposeFrameAgain(FrameComposer& composer, const PieceShower& shower);
 
-// Frees the composer's tables.
-void EndComposing();
+// Frees the composer's memory; it is empty again, as before BeginComposing.
+void EndComposing(FrameComposer& composer);

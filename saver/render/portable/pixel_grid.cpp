@@ -77,11 +77,6 @@ void ClearPixels(const PixelGrid& target, const PixelRect& area) {
     for (int32_t y = area.top; y < area.bottom; ++y, row += target.width) ZeroPixels(row, columns);
 }
 
-void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t outline,
-                      uint32_t fill) {
-    DrawOutlinedRectWithin(target, area, area, outline, fill);
-}
-
 void DrawOutlinedRectWithin(const PixelGrid& target, const PixelRect& area, const PixelRect& clip,
                             uint32_t outline, uint32_t fill) {
     const PixelRect drawn = Within(area, clip);

@@ -53,11 +53,8 @@ PixelRect ClipToGrid(const PixelGrid& grid, int32_t left, int32_t top, int32_t w
 void ClearPixels(const PixelGrid& target, const PixelRect& area);
 
 // A one-pixel `outline` along the four edges of `area`, filled with `fill`
-// inside, as a rectangle drawn with a one-pixel pen and a solid brush. `area`
-// lies within the grid.
-void DrawOutlinedRect(const PixelGrid& target, const PixelRect& area, uint32_t outline,
-                      uint32_t fill);
-// The same rectangle within `clip` alone.
+// inside, as a rectangle drawn with a one-pixel pen and a solid brush, within
+// `clip` alone. `area` lies within the grid.
 void DrawOutlinedRectWithin(const PixelGrid& target, const PixelRect& area, const PixelRect& clip,
                             uint32_t outline, uint32_t fill);
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/portable/frame_composer.h"
+#include "render/portable/frame_sprites.h"
 
 struct DrawingAssetSet {
     HBITMAP PlayerSheet;     // 9 skins x 20 columns of 24 x 24 cells, key magenta

@@ -2,6 +2,7 @@
 
 #include "render/portable/frame_composer.h"
 #include "render/portable/info_panel.h"
+#include "render/portable/kept_panel.h"
 #include "render/portable/panel_layout.h"
 #include "render/win32/drawing_assets.h"
 #include "render/win32/gdi_holders.h"
@@ -19,44 +20,46 @@ namespace {
 // 3840 x 2160; 256 and 512 to 768 about the same as this.)
 constexpr int64_t CopyCostInPixels = 640;
 
-// The panel's picture, in a surface kept from frame to frame (fresh memory
-// costs page faults), drawn for `shown`, with a DC of its own kept as long
-// (under Wine a fresh DC with a font selected costs more than the text
-// drawn on it); and the size frames are composed at.
-struct FrameSurfaceSet {
-    HBITMAP panelBitmap;
-    PixelGrid panelPixels;
-    HDC panelDC;
-    HGDIOBJ panelDCBitmap, panelDCFont;  // what the DC held, put back before it goes
-    GdiTextState panelText;
-    ShownPanel shown;
-    int32_t composedWidth, composedHeight;  // 0 while not composing
+// The kept panel's pixels, a DIB section that GDI writes the text into, with
+// a DC of its own kept as long (under Wine a fresh DC with a font selected
+// costs more than the text drawn on it).
+struct PanelSurface {
+    HBITMAP bitmap;
+    HDC dc;
+    HGDIOBJ dcBitmap, dcFont;  // what the DC held, put back before it goes
+    GdiTextState text;
 };
 
-FrameSurfaceSet Surfaces;
+// What the frames on the window are made with, kept from frame to frame:
+// the panel's picture and its surface, the composer, and the last frame's
+// damage.
+struct FrameRendererState {
+    PanelSurface panelSurface{};
+    KeptPanel panel;
+    FrameComposer composer;
+    FrameDamage damage;
+};
+
+FrameRendererState Renderer;
 
 void ReleasePanelSurface() {
-    if (Surfaces.panelDC) {
-        if (Surfaces.panelDCFont) SelectObject(Surfaces.panelDC, Surfaces.panelDCFont);
-        if (Surfaces.panelDCBitmap) SelectObject(Surfaces.panelDC, Surfaces.panelDCBitmap);
-        DeleteDC(Surfaces.panelDC);
+    PanelSurface& surface = Renderer.panelSurface;
+    if (surface.dc) {
+        if (surface.dcFont) SelectObject(surface.dc, surface.dcFont);
+        if (surface.dcBitmap) SelectObject(surface.dc, surface.dcBitmap);
+        DeleteDC(surface.dc);
     }
-    Surfaces.panelDC = nullptr;
-    Surfaces.panelDCBitmap = Surfaces.panelDCFont = nullptr;
-    if (Surfaces.panelBitmap) DeleteObject(Surfaces.panelBitmap);
-    Surfaces.panelBitmap = nullptr;
-    Surfaces.panelPixels = PixelGrid{nullptr, 0, 0};
+    if (surface.bitmap) DeleteObject(surface.bitmap);
+    surface = PanelSurface{};
+    KeepPanelOn(Renderer.panel, PixelGrid{nullptr, 0, 0});
 }
 
 // The composer ready for frames of the client size, started afresh on a new
 // size. False when it cannot compose.
 bool PrepareComposer(int32_t width, int32_t height) {
-    if (Surfaces.composedWidth == width && Surfaces.composedHeight == height) return true;
-    Surfaces.composedWidth = Surfaces.composedHeight = 0;
-    if (!BeginComposing(width, height, CopyCostInPixels)) return false;
-    Surfaces.composedWidth = width;
-    Surfaces.composedHeight = height;
-    return true;
+    FrameComposer& composer = Renderer.composer;
+    if (composer.width == width && composer.height == height) return true;
+    return BeginComposing(composer, width, height, CopyCostInPixels);
 }
 
 // The panel's picture surface at the panel's size and its DC, remade only
@@ -64,22 +67,22 @@ bool PrepareComposer(int32_t width, int32_t height) {
 // cannot be had.
 void PreparePanelSurface() {
     const int32_t width = InfoPanel.width, height = InfoPanel.height;
-    if (Surfaces.panelBitmap &&
-        (Surfaces.panelPixels.width != width || Surfaces.panelPixels.height != height))
-        ReleasePanelSurface();
-    if (Surfaces.panelBitmap || width <= 0 || height <= 0) return;
-    Surfaces.shown.drawn = false;
-    Surfaces.panelBitmap = CreatePixelSurface(nullptr, width, height, &Surfaces.panelPixels);
-    Surfaces.panelDC = Surfaces.panelBitmap ? CreateCompatibleDC(nullptr) : nullptr;
-    if (Surfaces.panelDC)
-        Surfaces.panelDCBitmap = SelectObject(Surfaces.panelDC, Surfaces.panelBitmap);
-    if (!Surfaces.panelDCBitmap) {
+    if (KeptPanelIs(Renderer.panel, width, height)) return;
+    ReleasePanelSurface();
+    if (width <= 0 || height <= 0) return;
+    PanelSurface& surface = Renderer.panelSurface;
+    PixelGrid pixels;
+    surface.bitmap = CreatePixelSurface(nullptr, width, height, &pixels);
+    surface.dc = surface.bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+    if (surface.dc) surface.dcBitmap = SelectObject(surface.dc, surface.bitmap);
+    if (!surface.dcBitmap) {
         ReleasePanelSurface();
         return;
     }
     // The texts select the panel's fonts as they need them.
-    Surfaces.panelDCFont = GetCurrentObject(Surfaces.panelDC, OBJ_FONT);
-    Surfaces.panelText = StartGdiText(Surfaces.panelDC);
+    surface.dcFont = GetCurrentObject(surface.dc, OBJ_FONT);
+    surface.text = StartGdiText(surface.dc);
+    KeepPanelOn(Renderer.panel, pixels);
 }
 
 // The panel's picture for `now`, its text written by GDI, drawn only when its
@@ -87,19 +90,10 @@ void PreparePanelSurface() {
 // Gives where it was drawn.
 PanelRedraw PreparePanelPicture(int32_t now) {
     PreparePanelSurface();
-    if (!Surfaces.panelBitmap) return PanelRedraw{};
-    const PanelRedraw redraw = RenewPanelReading(Surfaces.shown, now, Surfaces.panelPixels.width,
-                                                 Surfaces.panelPixels.height);
+    const PanelRedraw redraw = RenewKeptPanel(Renderer.panel, now);
     if (redraw.count == 0) return redraw;
-    HDC panel = Surfaces.panelDC;
-    for (int32_t i = 0; i < redraw.count; ++i) {
-        // GDI writes within the area drawn again alone.
-        const PixelRect& area = redraw.areas[i];
-        SelectClipRgn(panel, nullptr);
-        IntersectClipRect(panel, area.left, area.top, area.right, area.bottom);
-        DrawPanelPicture(Surfaces.panelPixels, DrawingAssets.SheetPixels.player,
-                         GdiPanelText(&Surfaces.panelText), now, area, Surfaces.shown);
-    }
+    RedrawKeptPanel(Renderer.panel, DrawingAssets.SheetPixels.player,
+                    GdiKeptPanelText(&Renderer.panelSurface.text), now, redraw);
     GdiFlush();  // the text is in the pixels before the composer reads them
     return redraw;
 }
@@ -138,18 +132,16 @@ int64_t ComposeNextFrame(HWND window) {
     WindowDC dc(window);
     if (!dc.valid()) return 0;
     const PanelRedraw panelRedrawn = PreparePanelPicture(now);
-    const PixelGrid panelPicture =
-        Surfaces.shown.drawn ? Surfaces.panelPixels : PixelGrid{nullptr, 0, 0};
     WindowCopy copy{dc.get(), 0};
-    FrameDamage damage;
-    ComposeFrame(DrawingAssets.SheetPixels, panelPicture, InfoPanel.x, InfoPanel.y, panelRedrawn,
-                 PieceShower{CopyPieceToWindow, &copy}, damage);
+    ComposeFrame(Renderer.composer, DrawingAssets.SheetPixels, KeptPanelPicture(Renderer.panel),
+                 InfoPanel.x, InfoPanel.y, panelRedrawn, PieceShower{CopyPieceToWindow, &copy},
+                 Renderer.damage);
     return copy.pixels;
 }
 
 void ShowLastFrame(HDC dc) {
     WindowCopy copy{dc, 0};
-    ComposeFrameAgain(PieceShower{CopyPieceToWindow, &copy});
+    ComposeFrameAgain(Renderer.composer, PieceShower{CopyPieceToWindow, &copy});
 }
 
 void PaintFrame(HWND window, bool frameDue) {
@@ -161,7 +153,7 @@ void PaintFrame(HWND window, bool frameDue) {
 }
 
 void ReleaseFrameSurfaces() {
-    EndComposing();
+    EndComposing(Renderer.composer);
     ReleasePanelSurface();
-    Surfaces = FrameSurfaceSet{};
+    Renderer.panel = KeptPanel{};
 }

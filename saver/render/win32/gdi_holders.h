@@ -55,12 +55,6 @@ class GdiObject {
         if (handle_) DeleteObject(handle_);
         handle_ = handle;
     }
-    // Hands the object over to the caller, who deletes it.
-    Handle release() {
-        Handle handle = handle_;
-        handle_ = nullptr;
-        return handle;
-    }
 
   private:
     Handle handle_;

@@ -57,6 +57,13 @@ void WriteText(void* context, const char* text, int32_t x, int32_t y, TextAnchor
     GdiFlush();  // the composer writes into the same pixels next
 }
 
+PanelTextOutput WriteWithinClip(void* context, const PixelGrid&, const PixelRect& area) {
+    GdiTextState& state = *static_cast<GdiTextState*>(context);
+    SelectClipRgn(state.dc, nullptr);
+    IntersectClipRect(state.dc, area.left, area.top, area.right, area.bottom);
+    return GdiPanelText(&state);
+}
+
 }  // namespace
 
 GdiTextState StartGdiText(HDC dc) {
@@ -66,4 +73,8 @@ GdiTextState StartGdiText(HDC dc) {
 
 PanelTextOutput GdiPanelText(GdiTextState* state) {
     return PanelTextOutput{MeasureText, WriteText, state};
+}
+
+KeptPanelText GdiKeptPanelText(GdiTextState* state) {
+    return KeptPanelText{WriteWithinClip, state};
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include "render/portable/kept_panel.h"
 #include "render/portable/panel_text.h"
 
 // The DC and what is set in it now, so that a text changes only what differs
@@ -20,3 +21,7 @@ GdiTextState StartGdiText(HDC dc);
 
 // The text output through `state`, which outlives it.
 PanelTextOutput GdiPanelText(GdiTextState* state);
+
+// The same output for the kept panel's picture (kept_panel.h), whose DC's
+// bitmap it is: each area drawn again with the DC clipped to it alone.
+KeptPanelText GdiKeptPanelText(GdiTextState* state);

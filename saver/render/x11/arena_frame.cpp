@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "render/portable/bmp_sheet.h"
 #include "render/portable/frame_composer.h"
 #include "render/portable/info_panel.h"
+#include "render/portable/kept_panel.h"
 #include "render/portable/keyed_sheet.h"
 #include "render/portable/panel_layout.h"
 #include "render/x11/panel_fonts.h"
@@ -28,27 +28,24 @@ struct ArenaAssets {
     SpriteSheetPixels sheets;  // over the decoded pixels, run-marked
 };
 
-ArenaAssets Assets;
-
-// The panel's picture, kept from frame to frame and drawn again only when
-// what it shows or its size changes, or composing starts afresh.
-struct KeptPanel {
-    std::vector<uint32_t> pixels;
-    int32_t width, height;
-    ShownPanel shown;
+// What the executable's frames are made with: the assets, the panel's
+// picture, and the composer, whose pieces are kept into the frame image's
+// pixels (`composedFrame`): the server is sent rectangles of it, and the
+// window's exposed parts.
+struct ArenaFrameState {
+    ArenaAssets assets;
+    KeptPanel panel;
+    FrameComposer composer;
+    PixelGrid composedFrame{nullptr, 0, 0};
 };
 
-KeptPanel Panel;
-
-// The frame image's pixels, which the composer's pieces are kept into: the
-// server is sent rectangles of it, and the window's exposed parts.
-PixelGrid ComposedFrame;
+ArenaFrameState ArenaFrame;
 
 }  // namespace
 
 bool LoadArenaAssets() {
-    SpriteSheetPixels& sheets = Assets.sheets;
-    DecodedSheets& decoded = Assets.decoded;
+    SpriteSheetPixels& sheets = ArenaFrame.assets.sheets;
+    DecodedSheets& decoded = ArenaFrame.assets.decoded;
     auto load = [](const EmbeddedFile& file, DecodedImage& image, PixelGrid& grid) {
         return DecodeKeyedSheet(file.bytes, file.size, image, grid);
     };
@@ -59,47 +56,34 @@ bool LoadArenaAssets() {
 }
 
 void FreeArenaAssets() {
-    Assets = ArenaAssets{};
-    Panel = KeptPanel{};
+    ArenaFrame.assets = ArenaAssets{};
+    ArenaFrame.panel = KeptPanel{};
     FreePanelFonts();
 }
 
 bool StartComposing(const FrameImage& frame) {
-    Panel.shown.drawn = false;
-    ComposedFrame = PixelGrid{frame.pixels, frame.width, frame.height};
-    return BeginComposing(frame.width, frame.height, PutCostInPixels);
+    ArenaFrame.panel.shown.drawn = false;
+    ArenaFrame.composedFrame = PixelGrid{frame.pixels, frame.width, frame.height};
+    return BeginComposing(ArenaFrame.composer, frame.width, frame.height, PutCostInPixels);
 }
 
 void StopComposing() {
-    EndComposing();
-    ComposedFrame = PixelGrid{nullptr, 0, 0};
+    EndComposing(ArenaFrame.composer);
+    ArenaFrame.composedFrame = PixelGrid{nullptr, 0, 0};
 }
 
 void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
-    PixelGrid panel{nullptr, 0, 0};
-    PanelRedraw redrawn{};
-    if (InfoPanel.width > 0 && InfoPanel.height > 0) {
-        if (InfoPanel.width != Panel.width || InfoPanel.height != Panel.height) {
-            Panel.pixels.resize(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
-            Panel.width = InfoPanel.width;
-            Panel.height = InfoPanel.height;
-            Panel.shown.drawn = false;
-        }
-        const PanelRedraw redraw = RenewPanelReading(Panel.shown, now, Panel.width, Panel.height);
-        panel = PixelGrid{Panel.pixels.data(), Panel.width, Panel.height};
-        // The text is written into whole rows, so the rows of all that changed
-        // are drawn again at once.
-        const PixelRect bounds = PanelRedrawBounds(redraw);
-        const PixelRect area{0, bounds.top, Panel.width, bounds.bottom};
-        const PanelTextTarget target{panel, area.top, area.bottom};
-        if (redraw.count > 0) {
-            DrawPanelPicture(panel, Assets.sheets.player, FreeTypePanelText(&target), now, area,
-                             Panel.shown);
-            redrawn = PanelRedraw{1, {area}};
-        }
-    }
-    ComposeFrame(Assets.sheets, panel, InfoPanel.x, InfoPanel.y, redrawn,
-                 PieceShower{StorePiece, &ComposedFrame}, damage);
+    KeptPanel& panel = ArenaFrame.panel;
+    SizeKeptPanel(panel, InfoPanel.width, InfoPanel.height);
+    // The text is written into whole rows, so the rows of all that changed
+    // are drawn again at once.
+    const PanelRedraw redrawn = JoinedIntoRows(RenewKeptPanel(panel, now), panel.picture.width);
+    PanelTextTarget rows{};
+    RedrawKeptPanel(panel, ArenaFrame.assets.sheets.player, FreeTypeKeptPanelText(&rows), now,
+                    redrawn);
+    ComposeFrame(ArenaFrame.composer, ArenaFrame.assets.sheets, KeptPanelPicture(panel),
+                 InfoPanel.x, InfoPanel.y, redrawn,
+                 PieceShower{StorePiece, &ArenaFrame.composedFrame}, damage);
 }
 
 bool DrawFramesPerSecond(Display* display, Visual* visual, int depth, const FrameImage& frame,

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "render/portable/frame_composer.h"
+#include "render/portable/frame_damage.h"
 #include "render/x11/frame_image.h"
 
 // Decodes the sheets built into the executable, marks their key runs and

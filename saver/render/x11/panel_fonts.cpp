@@ -217,8 +217,18 @@ void WriteText(void* context, const char* text, int32_t x, int32_t y, TextAnchor
     DrawPanelText(rows, text, x, y - top, anchor, font, colour);
 }
 
+PanelTextOutput WriteWithinRows(void* context, const PixelGrid& picture, const PixelRect& area) {
+    PanelTextTarget& target = *static_cast<PanelTextTarget*>(context);
+    target = PanelTextTarget{picture, area.top, area.bottom};
+    return FreeTypePanelText(&target);
+}
+
 }  // namespace
 
 PanelTextOutput FreeTypePanelText(const PanelTextTarget* target) {
     return PanelTextOutput{MeasureText, WriteText, const_cast<PanelTextTarget*>(target)};
+}
+
+KeptPanelText FreeTypeKeptPanelText(PanelTextTarget* target) {
+    return KeptPanelText{WriteWithinRows, target};
 }

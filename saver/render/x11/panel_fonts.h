@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/portable/kept_panel.h"
 #include "render/portable/panel_layout.h"
 #include "render/portable/panel_text.h"
 #include "render/portable/pixel_grid.h"
@@ -29,3 +30,7 @@ struct PanelTextTarget {
 };
 // The target must outlive the output's use.
 PanelTextOutput FreeTypePanelText(const PanelTextTarget* target);
+// The same output for the kept panel's picture (kept_panel.h), writing into
+// the rows of each area drawn again alone, which it notes in `target`; the
+// target must outlive the output's use.
+KeptPanelText FreeTypeKeptPanelText(PanelTextTarget* target);
