@@ -136,11 +136,12 @@ constexpr int32_t MeetingReach = (-MeetLow > MeetHigh ? -MeetLow : MeetHigh) + P
 // The sweep looks at most two bucket rows below a player's.
 static_assert(MeetingReach <= 2 * (1 << BucketMinShift), "a meeting reaches two rows of buckets");
 
-// lo <= v <= lo + span in one unsigned comparison: a v below lo wraps around
-// to a value far above any span. Positions lie within the arena, so v - lo
-// cannot wrap the other way.
-inline bool WithinSpan(int32_t v, uint32_t lo, uint32_t span) {
-    return static_cast<uint32_t>(v) - lo <= span;
+// 1 when lo <= v <= lo + span, in one unsigned comparison: a v below lo
+// wraps around to a value far above any span. Positions lie within the arena,
+// so v - lo cannot wrap the other way. A number, so that two of them combine
+// without a branch.
+inline uint32_t WithinSpan(int32_t v, uint32_t lo, uint32_t span) {
+    return static_cast<uint32_t>(v) - lo <= span ? 1u : 0u;
 }
 
 // A player's rank is its place in the list at the start of the pass. Ranks
