@@ -27,9 +27,12 @@ echo "ok: bad options exit 2 with the usage"
 DISPLAY='' "$zorbek" -h >"$test_dir/out" 2>"$test_dir/err" || fail "-h exited $?, not 0"
 grep -q "^usage: zorbek" "$test_dir/out" || fail "-h: no usage on stdout"
 [ ! -s "$test_dir/err" ] || fail "-h wrote to stderr"
-echo "ok: -h prints the usage"
+DISPLAY='' "$zorbek" --version >"$test_dir/out" 2>"$test_dir/err" || fail "--version exited $?"
+grep -qx "zorbek [0-9.]*" "$test_dir/out" || fail "--version printed \"$(cat "$test_dir/out")\""
+echo "ok: -h prints the usage, --version the version"
 
-# fails_with MESSAGE COMMAND...: COMMAND exits 1 with "zorbek: MESSAGE" on stderr.
+# fails_with MESSAGE COMMAND...: COMMAND exits 1 with the one line "zorbek:
+# MESSAGE" on stderr.
 fails_with() {
   local message=$1 status
   shift
@@ -38,14 +41,20 @@ fails_with() {
   status=$?
   set -e
   [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
-  grep -q "^zorbek: $message" "$test_dir/err" || fail "$*: no \"$message\" on stderr"
+  [ "$(cat "$test_dir/err")" = "zorbek: $message" ] ||
+    fail "$*: stderr is \"$(cat "$test_dir/err")\", not \"zorbek: $message\""
 }
-fails_with "cannot open the display" env DISPLAY= "$zorbek"
+fails_with "cannot open the display \"\"" env DISPLAY= "$zorbek"
 
 start_display 1280x1024
 # Beyond the ids of every client the server can have.
 fails_with "no window 0x7fe00001" "$zorbek" -window-id 0x7fe00001
-echo "ok: no display or no such window exits 1 with a message"
+# Xlib would cut an id above 32 bits to another client's window.
+fails_with 'XSCREENSAVER_WINDOW: "0x100000001" is too large' \
+  env XSCREENSAVER_WINDOW=0x100000001 "$zorbek" -root
+fails_with 'XSCREENSAVER_WINDOW: " 0x7fe00001" is not a number' \
+  env XSCREENSAVER_WINDOW=" 0x7fe00001" "$zorbek" -root
+echo "ok: no display, no such window or a bad XSCREENSAVER_WINDOW exits 1 with one line"
 
 # --- the desktop window ----------------------------------------------------
 mkdir "$test_dir/bin"

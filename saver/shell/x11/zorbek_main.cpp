@@ -91,21 +91,30 @@ int64_t MonotonicNanoseconds() {
 }
 
 // The daemon names its window in XSCREENSAVER_WINDOW; outside it the real
-// root is drawn on.
-Window DaemonWindow(Display* display) {
+// root is drawn on. False, with the message printed, when the name is no id:
+// drawing elsewhere would draw over another client.
+bool FindDaemonWindow(Display* display, Window& window) {
     const char* named = std::getenv("XSCREENSAVER_WINDOW");
-    if (named && *named) {
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(named, &end, 0);
-        if (*end == '\0' && id != 0) return static_cast<Window>(id);
+    if (!named || !*named) {
+        window = DefaultRootWindow(display);
+        return true;
     }
-    return DefaultRootWindow(display);
+    uint32_t id = 0;
+    std::string problem;
+    if (!ParseWindowId(named, id, problem)) {
+        std::fprintf(stderr, "zorbek: XSCREENSAVER_WINDOW: %s\n", problem.c_str());
+        return false;
+    }
+    window = static_cast<Window>(id);
+    return true;
 }
 
 bool AdoptWindow(Display* display, Window window, HostWindow& host) {
+    // Named first, so that the error of a window that is not there is taken
+    // as its absence, which the caller reports, and not printed as well.
+    host.window = window;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return false;
-    host.window = window;
     host.ours = false;
     host.visual = attributes.visual;
     host.depth = attributes.depth;
@@ -314,6 +323,11 @@ bool ReadOptions(int argc, char** argv, ProgramOptions& options, int& exitCode) 
         exitCode = ExitSuccess;
         return false;
     }
+    if (options.versionAsked) {
+        std::puts("zorbek " ZORBEK_VERSION);
+        exitCode = ExitSuccess;
+        return false;
+    }
     return true;
 }
 
@@ -343,9 +357,9 @@ bool TakeWindow(Display* display, const ProgramOptions& options) {
     switch (options.place) {
         case DrawingPlace::DaemonWindow:
         case DrawingPlace::GivenWindow: {
-            const Window window = options.place == DrawingPlace::GivenWindow
-                                      ? static_cast<Window>(options.windowId)
-                                      : DaemonWindow(display);
+            Window window = static_cast<Window>(options.windowId);
+            if (options.place == DrawingPlace::DaemonWindow && !FindDaemonWindow(display, window))
+                return false;
             if (!AdoptWindow(display, window, Run.host)) {
                 std::fprintf(stderr, "zorbek: no window 0x%lx\n", window);
                 return false;
