@@ -234,6 +234,14 @@ TEST(ProgramOptions, DefaultsScaleWithTheWindow) {
     EXPECT_EQ(Settings.StartPlayers, 388);
     EXPECT_EQ(Settings.SkinPlayers, 766);
     EXPECT_EQ(Settings.MaxPlayers, 776);
+    // 0, the settings page's default, is the scaled count, rounded down: 20
+    // in the page's 444 x 249 preview.
+    ASSERT_TRUE(
+        Parse({"-start-players", "0", "-skin-players", "0", "-max-players", "0"}, options, error));
+    FillProgramSettings(options, 444, 249);
+    EXPECT_EQ(Settings.StartPlayers, 20);
+    EXPECT_EQ(Settings.SkinPlayers, 30);
+    EXPECT_EQ(Settings.MaxPlayers, 40);
 }
 
 }  // namespace
