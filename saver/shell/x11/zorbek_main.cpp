@@ -222,7 +222,8 @@ void PresentCorner(Display* display) {
 void ShowFrame(Display* display, const ProgramOptions& options) {
     if (!Run.frame.pixels) return;
     WaitForFramePut(display);  // the server has read the pixels last put
-    ComposeArenaFrame(WallClockSeconds(), Run.damage);
+    // The keys reach only a window of our own.
+    ComposeArenaFrame(WallClockSeconds(), Run.host.ours, Run.damage);
     for (int32_t i = 0; i < Run.damage.count; ++i) PresentFrameRect(display, Run.damage.rects[i]);
     // Over the damage, and from this frame's pixels: never stale.
     Run.cornerShown = options.showFramesPerSecond &&
