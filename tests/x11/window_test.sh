@@ -94,6 +94,16 @@ panel_y=$((600 - 116))
   fail "after the resize the panel is not 20 pixels in from the new corner"
 echo "ok: a resize measures the arena anew"
 
+# A resize and back between two ticks: the last size wins, so the arena and
+# its panel stay, and the part that grew back, the panel's, is drawn again.
+for _ in 1 2 3; do
+  xdotool windowsize "$window" 500 400 windowsize "$window" 800 600
+  sleep 0.3
+  [ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] ||
+    fail "after a resize and back the panel is not whole at ($panel_x, $panel_y)"
+done
+echo "ok: a resize and back leaves the window whole"
+
 # The timer's line ends 4 pixels in from the panel's right edge with its
 # text bottom 70 below the top.
 timer_region="120x14+$((panel_x + 284 - 124))+$((panel_y + 70 - 14))"

@@ -62,6 +62,7 @@ struct RunState {
     bool cornerShown;    // the strip was put with the last frame
     bool resized;        // the window's size changed: measure anew before the next frame
     int32_t newWidth, newHeight;
+    bool exposureSkipped;  // an Expose came while a new size was pending
     bool windowGone;
     int framesCounted;
     int64_t countStart;
@@ -260,16 +261,17 @@ bool HandleEvents(Display* display) {
         if (event.xany.window != Run.host.window) continue;
         switch (event.type) {
             case ConfigureNotify:
-                if (event.xconfigure.width != Run.host.width ||
-                    event.xconfigure.height != Run.host.height) {
-                    Run.resized = true;
-                    Run.newWidth = event.xconfigure.width;
-                    Run.newHeight = event.xconfigure.height;
-                }
+                // The last size of a batch wins: a resize and back between
+                // two ticks leaves the window as it was.
+                Run.newWidth = event.xconfigure.width;
+                Run.newHeight = event.xconfigure.height;
+                Run.resized = Run.newWidth != Run.host.width || Run.newHeight != Run.host.height;
                 break;
             case Expose: {
                 // From the kept frame, which holds all of the last one; a
-                // resize makes a new frame, put whole.
+                // resize makes a new frame, put whole, and one given up
+                // puts the kept frame whole.
+                if (Run.resized) Run.exposureSkipped = true;
                 if (Run.resized || !Run.frame.pixels) break;
                 const XExposeEvent& exposed = event.xexpose;
                 PresentFrameRect(display, PixelRect{exposed.x, exposed.y, exposed.x + exposed.width,
@@ -422,6 +424,7 @@ void StartArena(Display* display, const ProgramOptions& options) {
 // screen of that size starts.
 void TakeNewSize(Display* display, const ProgramOptions& options) {
     Run.resized = false;
+    Run.exposureSkipped = false;
     Run.host.width = Run.newWidth;
     Run.host.height = Run.newHeight;
     StartProgramArena(options, Run.host.width, Run.host.height);
@@ -450,6 +453,11 @@ void RunTicks(Display* display, const ProgramOptions& options, const sigset_t& w
             continue;  // events first, then the tick when it is due
         }
         if (Run.resized) TakeNewSize(display, options);
+        if (Run.exposureSkipped && Run.frame.pixels) {
+            // A new size came and went: what was exposed meanwhile is put now.
+            Run.exposureSkipped = false;
+            PresentFrameRect(display, PixelRect{0, 0, Run.frame.width, Run.frame.height});
+        }
         const bool ticking = !options.testTicksGiven || ticksLeft > 0;
         if (ticking) {
             SimulateTick();
