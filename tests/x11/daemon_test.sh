@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$prefix" >"$test_dir/install.log"
 hack="$prefix/libexec/xscreensaver/zorbek"
 [ -x "$hack" ] || fail "cmake --install put no hack at $hack"
 [ -f "$prefix/share/xscreensaver/config/zorbek.xml" ] || fail "no zorbek.xml installed"
-[ -f "$prefix/share/man/man6/zorbek.6" ] || fail "no zorbek.6 installed"
+[ -f "$prefix/share/man/man6/zorbek.6.gz" ] || fail "no zorbek.6.gz installed"
 
 user="zorbek-test-$$"
 home="$test_dir/home"
