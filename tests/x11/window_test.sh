@@ -47,6 +47,7 @@ fails_with() {
 fails_with "cannot open the display \"\"" env DISPLAY= "$zorbek"
 
 start_display 1280x1024
+server=${test_started[-1]}
 # Beyond the ids of every client the server can have.
 fails_with "no window 0x7fe00001" "$zorbek" -window-id 0x7fe00001
 # Xlib would cut an id above 32 bits to another client's window.
@@ -86,6 +87,15 @@ outline_at() {
   region_pixels "$test_dir/outline.png" "284x1+$1+$2" | grep -c '^160,160,160$' || true
 }
 [ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] || fail "no panel at ($panel_x, $panel_y)"
+# A resize and back between two ticks: the last size wins, so the arena and
+# its panel stay, and the part that grew back, the panel's, is drawn again.
+for _ in 1 2 3; do
+  xdotool windowsize "$window" 500 400 windowsize "$window" 1024 768
+  sleep 0.3
+  [ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] ||
+    fail "after a resize and back the panel is not whole at ($panel_x, $panel_y)"
+done
+echo "ok: a resize and back leaves the window whole"
 xdotool windowsize "$window" 800 600
 sleep 0.5
 panel_x=$((800 - 284 - 20))
@@ -93,16 +103,6 @@ panel_y=$((600 - 116))
 [ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] ||
   fail "after the resize the panel is not 20 pixels in from the new corner"
 echo "ok: a resize measures the arena anew"
-
-# A resize and back between two ticks: the last size wins, so the arena and
-# its panel stay, and the part that grew back, the panel's, is drawn again.
-for _ in 1 2 3; do
-  xdotool windowsize "$window" 500 400 windowsize "$window" 800 600
-  sleep 0.3
-  [ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] ||
-    fail "after a resize and back the panel is not whole at ($panel_x, $panel_y)"
-done
-echo "ok: a resize and back leaves the window whole"
 
 # The timer's line ends 4 pixels in from the panel's right edge with its
 # text bottom 70 below the top.
@@ -188,4 +188,21 @@ wait_gone "$host" 2 || fail "the host window did not close"
 wait_gone "$hack" 1 || fail "the hack outlived its window"
 wait "$hack" || fail "the hack's exit status $? on its window's destruction"
 echo "ok: a hack ends when its window is destroyed"
+
+# --- the X server going away ----------------------------------------------
+"$zorbek" -window 2>"$test_dir/err" &
+pid=$!
+started "$pid"
+xdotool search --sync --onlyvisible --name '^Zorbek$' >/dev/null
+sleep 0.3
+kill "$server"
+wait_gone "$pid" 5 || fail "zorbek outlived the X server"
+set +e
+wait "$pid"
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "the server's end: exit status $status, not 1"
+[ "$(cat "$test_dir/err")" = "zorbek: the X server went away" ] ||
+  fail "the server's end: stderr is \"$(cat "$test_dir/err")\""
+echo "ok: the X server's end ends zorbek with its own message"
 echo "window_test: 1 passed, 0 failed"

@@ -1,6 +1,6 @@
 # Sourced by the X11 tests: a virtual display of the test's own, screenshots
 # and pixel reads, and cleanup of everything the test started.
-#   start_display WxH         Xvfb on a free display; sets DISPLAY
+#   start_display WxH [DEPTH] Xvfb on a free display, of 24 bits or DEPTH; sets DISPLAY
 #   started PID               ends PID with the test
 #   shot FILE                 the whole screen as PNG
 #   region_pixels FILE WxH+X+Y    the pixels of a region, one "R,G,B" a line
@@ -29,7 +29,7 @@ fail() {
 start_display() {
   local fifo="$test_dir/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" >"$test_dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x${2:-24}" -nolisten tcp 3>"$fifo" >"$test_dir/xvfb.log" 2>&1 &
   started $!
   local number
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start"

@@ -85,6 +85,16 @@ int NoteXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// The connection is lost (the server ended): no X call can be made any more,
+// and Xlib would exit from inside the call that found out. The program ends
+// here instead, freeing what is its own; what Xlib holds goes with the process.
+int EndWithoutServer(Display*) {
+    std::fprintf(stderr, "zorbek: the X server went away\n");
+    StopComposing();
+    FreeArenaAssets();
+    std::exit(ExitFailure);
+}
+
 int64_t MonotonicNanoseconds() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -387,13 +397,14 @@ Display* OpenHostWindow(const ProgramOptions& options) {
         return nullptr;
     }
     XSetErrorHandler(NoteXError);
+    XSetIOErrorHandler(EndWithoutServer);
     if (!TakeWindow(display, options)) {
         XCloseDisplay(display);
         return nullptr;
     }
     HostWindow& host = Run.host;
-    if (!VisualTakesFramePixels(display, host.visual, host.depth)) {
-        std::fprintf(stderr, "zorbek: the window's visual is not 24-bit true colour\n");
+    if (!VisualIsTrueColor(host.visual)) {
+        std::fprintf(stderr, "zorbek: the window's visual is not TrueColor\n");
         Release(display);
         return nullptr;
     }
