@@ -25,10 +25,15 @@ home="$test_dir/home"
 mkdir "$home"
 useradd -M -d "$home" -s /bin/sh "$user"
 chown "$user" "$home"
+# xscreensaver-settings reads the pages from the system's folder alone: one
+# put there for the test, when the package has not, goes with it.
+system_page=/usr/share/xscreensaver/config/zorbek.xml
+page_lent=""
 end_daemon_test() {
   as_user xscreensaver-command -exit >/dev/null 2>&1 || true
   end_test
   userdel "$user" 2>/dev/null || true
+  [ -z "$page_lent" ] || rm -f "$system_page"
 }
 trap end_daemon_test EXIT
 as_user() { runuser -u "$user" -- env HOME="$home" DISPLAY="$DISPLAY" PATH="$PATH" "$@"; }
@@ -60,6 +65,27 @@ cp "$home/.xscreensaver" "$test_dir/after"
 as_user env PATH="$prefix/bin:$PATH" "$step" >/dev/null
 cmp -s "$test_dir/after" "$home/.xscreensaver" || fail "a second run changed the file"
 echo "ok: the step adds Zorbek to the user's list and leaves the rest alone"
+
+# xscreensaver-settings lists Zorbek: selected, it reads its page and runs
+# it in its preview.
+if [ ! -f "$system_page" ]; then
+  cp "$prefix/share/xscreensaver/config/zorbek.xml" "$system_page"
+  page_lent=1
+fi
+as_user env PATH="$prefix/bin:$PATH" timeout 6 xscreensaver-settings --debug \
+  >"$test_dir/settings.log" 2>&1 || true
+grep -q 'scheduling preview "zorbek --root"' "$test_dir/settings.log" ||
+  fail "xscreensaver-settings does not offer Zorbek: $(cat "$test_dir/settings.log")"
+grep -q "reading $system_page" "$test_dir/settings.log" ||
+  fail "xscreensaver-settings did not read Zorbek's page"
+cmp -s "$test_dir/after" "$home/.xscreensaver" || fail "xscreensaver-settings changed the file"
+# The preview's zorbek ends with the preview's window.
+for _ in $(seq 1 50); do
+  pgrep -u "$user" -x zorbek >/dev/null || break
+  sleep 0.1
+done
+pgrep -u "$user" -x zorbek >/dev/null && fail "the preview's zorbek outlived xscreensaver-settings"
+echo "ok: xscreensaver-settings lists Zorbek with its page"
 
 # start_daemon: the user's daemon, answering commands.
 start_daemon() {
