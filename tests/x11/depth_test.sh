@@ -41,12 +41,6 @@ for case in "16 3%" "15 3%" "30 0.5%"; do
 done
 
 start_display "$size" 8
-set +e
-"$zorbek" -root 2>"$test_dir/err"
-status=$?
-set -e
-[ "$status" -eq 1 ] || fail "on 8 bits: exit status $status, not 1"
-[ "$(cat "$test_dir/err")" = "zorbek: the window's visual is not TrueColor" ] ||
-  fail "on 8 bits: \"$(cat "$test_dir/err")\""
+fails_with "the window's visual is not TrueColor" "$zorbek" -root
 echo "ok: on an 8-bit PseudoColor display it ends with a message"
 echo "depth_test: 1 passed, 0 failed"

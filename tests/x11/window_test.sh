@@ -31,19 +31,6 @@ DISPLAY='' "$zorbek" --version >"$test_dir/out" 2>"$test_dir/err" || fail "--ver
 grep -qx "zorbek [0-9.]*" "$test_dir/out" || fail "--version printed \"$(cat "$test_dir/out")\""
 echo "ok: -h prints the usage, --version the version"
 
-# fails_with MESSAGE COMMAND...: COMMAND exits 1 with the one line "zorbek:
-# MESSAGE" on stderr.
-fails_with() {
-  local message=$1 status
-  shift
-  set +e
-  "$@" >"$test_dir/out" 2>"$test_dir/err"
-  status=$?
-  set -e
-  [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
-  [ "$(cat "$test_dir/err")" = "zorbek: $message" ] ||
-    fail "$*: stderr is \"$(cat "$test_dir/err")\", not \"zorbek: $message\""
-}
 fails_with "cannot open the display \"\"" env DISPLAY= "$zorbek"
 
 start_display 1280x1024

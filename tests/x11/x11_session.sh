@@ -5,6 +5,7 @@
 #   shot FILE                 the whole screen as PNG
 #   region_pixels FILE WxH+X+Y    the pixels of a region, one "R,G,B" a line
 #   wait_gone PID SECONDS     true once PID has ended within the time
+#   fails_with MESSAGE COMMAND...  COMMAND exits 1 with the one line "zorbek: MESSAGE"
 set -euo pipefail
 
 IMAGE_CONVERT=/usr/bin/convert
@@ -52,4 +53,18 @@ wait_gone() {
     sleep 0.05
   done
   return 1
+}
+
+# fails_with MESSAGE COMMAND...: COMMAND exits 1 with the one line "zorbek:
+# MESSAGE" on stderr.
+fails_with() {
+  local message=$1 status
+  shift
+  set +e
+  "$@" >"$test_dir/out" 2>"$test_dir/err"
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
+  [ "$(cat "$test_dir/err")" = "zorbek: $message" ] ||
+    fail "$*: stderr is \"$(cat "$test_dir/err")\", not \"zorbek: $message\""
 }
