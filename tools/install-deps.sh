@@ -12,7 +12,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libx11-dev libxfixes-dev libxdamage-dev
   libxext-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  xscreensaver xscreensaver-data dpkg-dev
+  xscreensaver xscreensaver-data dpkg-dev libxml2-utils lintian file
 )
 
 SUDO=""

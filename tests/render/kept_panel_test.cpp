@@ -52,7 +52,8 @@ class KeptPanelTest : public SimTest {
         PanelRedraw redraw = RenewKeptPanel(kept, now);
         if (joined) redraw = JoinedIntoRows(redraw, kept.picture.width);
         within.told.clear();
-        RedrawKeptPanel(kept, sheet.Marked(), KeptPanelText{WriteWithin, &within}, now, redraw);
+        RedrawKeptPanel(kept, sheet.Marked(), KeptPanelText{WriteWithin, &within}, now,
+                        KeyHintsShown, redraw);
         EXPECT_EQ(within.told.size(), static_cast<size_t>(redraw.count));
         for (size_t i = 0; i < within.told.size() && i < static_cast<size_t>(redraw.count); ++i)
             EXPECT_TRUE(SameRect(within.told[i], redraw.areas[i])) << "area " << i;

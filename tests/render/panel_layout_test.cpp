@@ -92,7 +92,8 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
     BoxText text{panel.Grid(), {}};
     ShownPanel shown{};
     DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text},
-                     FixedClockSeconds, PixelRect{0, 0, panel.width, panel.height}, shown);
+                     FixedClockSeconds, KeyHintsShown, PixelRect{0, 0, panel.width, panel.height},
+                     shown);
 
     auto at = [&](int32_t x, int32_t y) {
         return panel.pixels[static_cast<size_t>(y) * panel.width + x];
@@ -210,7 +211,7 @@ TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
             ReachingText keptText{kept.Grid(), redraw.areas[i]};
             DrawPanelPicture(kept.Grid(), sheet.Marked(),
                              PanelTextOutput{MeasureWideBox, DrawReachingBox, &keptText}, step.now,
-                             redraw.areas[i], shown);
+                             KeyHintsShown, redraw.areas[i], shown);
         }
         const TestFrame whole = PanelDrawnWhole(width, sheet.Marked(), step.now);
         int32_t x = 0, y = 0;
@@ -227,7 +228,7 @@ TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
     ReachingText anewText{anew.Grid(), redraw.areas[0]};
     DrawPanelPicture(anew.Grid(), sheet.Marked(),
                      PanelTextOutput{MeasureWideBox, DrawReachingBox, &anewText}, start + 62,
-                     redraw.areas[0], shown);
+                     KeyHintsShown, redraw.areas[0], shown);
     const TestFrame whole = PanelDrawnWhole(narrower, sheet.Marked(), start + 62);
     int32_t x = 0, y = 0;
     EXPECT_EQ(CountDifferences(anew, whole, &x, &y), 0) << "first at (" << x << ", " << y << ")";
@@ -269,7 +270,7 @@ TEST_F(PanelLayoutTest, StatusLinesShowTheKeysTimerAddressAndClock) {
     World.StartTime = FixedClockSeconds - (125 * 60 + 7);
     BoxText text{PixelGrid{nullptr, 0, 0}, {}};
     DrawStatusLines(PanelTextOutput{MeasureBox, DrawBox, &text}, 284, PanelHeight,
-                    FixedClockSeconds);
+                    FixedClockSeconds, KeyHintsShown);
     std::vector<std::string> highlights;
     std::vector<int32_t> baselines;
     for (const DrawnText& drawn : text.drawn)
@@ -288,6 +289,28 @@ TEST_F(PanelLayoutTest, StatusLinesShowTheKeysTimerAddressAndClock) {
     EXPECT_EQ(text.drawn[text.drawn.size() - 3].colour, StatusOrange);
 }
 
+// Where the keys do not reach the saver the hints go and the other three
+// lines stay exactly where they were.
+TEST_F(PanelLayoutTest, StatusLinesWithoutKeyHints) {
+    World.StartTime = FixedClockSeconds - 7;
+    BoxText shown{PixelGrid{nullptr, 0, 0}, {}};
+    DrawStatusLines(PanelTextOutput{MeasureBox, DrawBox, &shown}, 284, PanelHeight,
+                    FixedClockSeconds, KeyHintsShown);
+    BoxText leftOut{PixelGrid{nullptr, 0, 0}, {}};
+    DrawStatusLines(PanelTextOutput{MeasureBox, DrawBox, &leftOut}, 284, PanelHeight,
+                    FixedClockSeconds, KeyHintsLeftOut);
+    constexpr size_t HintTexts = 6;  // "Press", the key and the rest, twice
+    ASSERT_EQ(leftOut.drawn.size() + HintTexts, shown.drawn.size());
+    for (size_t i = 0; i < leftOut.drawn.size(); ++i) {
+        const DrawnText& kept = shown.drawn[i + HintTexts];
+        EXPECT_EQ(leftOut.drawn[i].text, kept.text);
+        EXPECT_EQ(leftOut.drawn[i].x, kept.x);
+        EXPECT_EQ(leftOut.drawn[i].y, kept.y);
+        EXPECT_EQ(leftOut.drawn[i].colour, kept.colour);
+    }
+    for (const DrawnText& drawn : leftOut.drawn) EXPECT_NE(drawn.text, "Press");
+}
+
 }  // namespace
 
 // Death counts are 64-bit, and the timer's seconds wrap at 2^31 (in 2038):
@@ -302,7 +325,7 @@ TEST_F(PanelLayoutTest, CountsPast32BitsAndTheTimerAcrossTheWrap) {
     BoxText text{panel.Grid(), {}};
     ShownPanel shown{};
     DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text}, now,
-                     PixelRect{0, 0, panel.width, panel.height}, shown);
+                     KeyHintsShown, PixelRect{0, 0, panel.width, panel.height}, shown);
     bool countShown = false, timerShown = false;
     for (const DrawnText& drawn : text.drawn) {
         countShown |= drawn.text == "4294967296";

@@ -191,6 +191,7 @@ TestFrame PanelDrawnWhole(int32_t width, const PixelGrid& playerSheet, int32_t n
     ReachingText text{whole.Grid(), all};
     ShownPanel fresh{};
     DrawPanelPicture(whole.Grid(), playerSheet,
-                     PanelTextOutput{MeasureWideBox, DrawReachingBox, &text}, now, all, fresh);
+                     PanelTextOutput{MeasureWideBox, DrawReachingBox, &text}, now, KeyHintsShown,
+                     all, fresh);
     return whole;
 }

@@ -2,6 +2,7 @@
 // their own names, and the settings rules applied to what was given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,19 +68,80 @@ TEST_P(BadOptions, AreRefusedWithAMessage) {
     EXPECT_NE(error.find(GetParam().errorMentions), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadOptions,
-                         testing::Values(BadLine{{"-colour"}, "unknown option -colour"},
-                                         BadLine{{"-start-players", "many"}, "not a number"},
-                                         BadLine{{"-start-players", "12x"}, "not a number"},
-                                         BadLine{{"--bomb-spawn", ""}, "not a number"},
-                                         BadLine{{"-skins", "1,,4"}, "not a number"},
-                                         BadLine{{"-skins", "1,4,"}, "not a number"},
-                                         BadLine{{"-seed", "-1"}, "not a number"},
-                                         BadLine{{"-window-id", "window"}, "not a number"},
-                                         BadLine{{"-seed", "-fps"}, "not a number"},
-                                         BadLine{{"-"}, "unknown option -"},
-                                         BadLine{{"-max-players"}, "needs a value"},
-                                         BadLine{{"-fps", "800x600"}, "unexpected argument"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadOptions,
+    testing::Values(BadLine{{"-colour"}, "unknown option -colour"},
+                    BadLine{{"-start-players", "many"}, "\"many\" is not a number"},
+                    BadLine{{"-start-players", "12x"}, "not a number"},
+                    BadLine{{"--bomb-spawn", ""}, "not a number"},
+                    BadLine{{"-skins", "1,,4"}, "\"\" in \"1,,4\" is not a number"},
+                    BadLine{{"-skins", "1,4,"}, "\"\" in \"1,4,\" is not a number"},
+                    BadLine{{"-skins", "a,b"}, "option -skins: \"a\" in \"a,b\" is not a number"},
+                    BadLine{{"-seed", "-1"}, "\"-1\" is negative"},
+                    BadLine{{"-seed", "4294967296"}, "\"4294967296\" is too large"},
+                    BadLine{{"-window-id", "window"}, "not a number"},
+                    BadLine{{"-window-id", "0x100000000"}, "too large"},
+                    BadLine{{"-window-id", "99999999999999999999999999"}, "too large"},
+                    BadLine{{"-window-id", "0x"}, "not a number"},
+                    BadLine{{"-seed", "-fps"}, "not a number"}, BadLine{{"-"}, "unknown option -"},
+                    BadLine{{"-max-players"}, "needs a value"},
+                    BadLine{{"-fps", "800x600"}, "unexpected argument"}));
+
+// Every number follows one rule: decimal, or hex after 0x, and no blanks
+// anywhere, whichever blank it is.
+TEST(ProgramOptions, NumbersByOneRule) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        uint32_t id;
+    };
+    const Case cases[] = {
+        {"00515", true, 515},
+        {"08", true, 8},
+        {"0x2A", true, 42},
+        {"0X2a", true, 42},
+        {"4294967295", true, UINT32_MAX},
+        {"0xffffffff", true, UINT32_MAX},
+        {" 5", false, 0},
+        {"\t5", false, 0},
+        {"\n5", false, 0},
+        {"\v5", false, 0},
+        {"\f5", false, 0},
+        {"\r5", false, 0},
+        {"5 ", false, 0},
+        {"+5", false, 0},
+        {"0x-5", false, 0},
+        {"5e3", false, 0},
+    };
+    for (const Case& c : cases) {
+        ProgramOptions window, seed, setting;
+        std::string error;
+        ASSERT_EQ(Parse({"-window-id", c.text}, window, error), c.accepted) << c.text;
+        ASSERT_EQ(Parse({"-seed", c.text}, seed, error), c.accepted) << c.text;
+        ASSERT_EQ(Parse({"-start-players", c.text}, setting, error), c.accepted) << c.text;
+        if (!c.accepted) continue;
+        EXPECT_EQ(window.windowId, c.id) << c.text;
+        EXPECT_EQ(seed.seed, c.id) << c.text;
+        // A setting clamps what lies beyond 32 bits, which its rules refuse.
+        EXPECT_EQ(setting.settingValue[0],
+                  static_cast<int32_t>(std::min<uint32_t>(c.id, INT32_MAX)))
+            << c.text;
+    }
+    uint32_t id = 0;
+    std::string problem;
+    EXPECT_TRUE(ParseWindowId("0x2a00007", id, problem));
+    EXPECT_EQ(id, 0x2a00007u);
+    EXPECT_FALSE(ParseWindowId("0x12345678901", id, problem));
+    EXPECT_EQ(problem, "\"0x12345678901\" is too large");
+}
+
+TEST(ProgramOptions, VersionAsked) {
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--version"}, options, error));
+    EXPECT_TRUE(options.versionAsked);
+    EXPECT_FALSE(options.helpAsked);
+}
 
 // Settings for an 800 x 600 window, whose base count is 90.
 struct SettingsCase {
@@ -139,6 +201,19 @@ INSTANTIATE_TEST_SUITE_P(
                     // One skin, or only numbers beyond the nine, is no selection.
                     SettingsCase{{"-skins", "3"}, 90, 170, 180, 1, 73, 3, 50, 25, 50},
                     SettingsCase{{"-skins", "10,11,0"}, 90, 170, 180, 1, 73, 3, 50, 25, 50},
+                    // Items at and beyond the 32-bit bounds are no skins either.
+                    SettingsCase{{"-skins",
+                                  "-2147483648,-999999999999999999999999999999,2,"
+                                  "99999999999999999999,0x8"},
+                                 90,
+                                 170,
+                                 180,
+                                 1,
+                                 0x82,
+                                 2,
+                                 50,
+                                 25,
+                                 50},
                     SettingsCase{
                         {"-skins", "9,1,2,3,4,5,6,7,8", "-no-auto-restart", "-auto-restart"},
                         90,
@@ -159,6 +234,14 @@ TEST(ProgramOptions, DefaultsScaleWithTheWindow) {
     EXPECT_EQ(Settings.StartPlayers, 388);
     EXPECT_EQ(Settings.SkinPlayers, 766);
     EXPECT_EQ(Settings.MaxPlayers, 776);
+    // 0, the settings page's default, is the scaled count, rounded down: 20
+    // in the page's 444 x 249 preview.
+    ASSERT_TRUE(
+        Parse({"-start-players", "0", "-skin-players", "0", "-max-players", "0"}, options, error));
+    FillProgramSettings(options, 444, 249);
+    EXPECT_EQ(Settings.StartPlayers, 20);
+    EXPECT_EQ(Settings.SkinPlayers, 30);
+    EXPECT_EQ(Settings.MaxPlayers, 40);
 }
 
 }  // namespace

@@ -27,25 +27,22 @@ echo "ok: bad options exit 2 with the usage"
 DISPLAY='' "$zorbek" -h >"$test_dir/out" 2>"$test_dir/err" || fail "-h exited $?, not 0"
 grep -q "^usage: zorbek" "$test_dir/out" || fail "-h: no usage on stdout"
 [ ! -s "$test_dir/err" ] || fail "-h wrote to stderr"
-echo "ok: -h prints the usage"
+DISPLAY='' "$zorbek" --version >"$test_dir/out" 2>"$test_dir/err" || fail "--version exited $?"
+grep -qx "zorbek [0-9.]*" "$test_dir/out" || fail "--version printed \"$(cat "$test_dir/out")\""
+echo "ok: -h prints the usage, --version the version"
 
-# fails_with MESSAGE COMMAND...: COMMAND exits 1 with "zorbek: MESSAGE" on stderr.
-fails_with() {
-  local message=$1 status
-  shift
-  set +e
-  "$@" >"$test_dir/out" 2>"$test_dir/err"
-  status=$?
-  set -e
-  [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
-  grep -q "^zorbek: $message" "$test_dir/err" || fail "$*: no \"$message\" on stderr"
-}
-fails_with "cannot open the display" env DISPLAY= "$zorbek"
+fails_with "cannot open the display \"\"" env DISPLAY= "$zorbek"
 
 start_display 1280x1024
+server=${test_started[-1]}
 # Beyond the ids of every client the server can have.
 fails_with "no window 0x7fe00001" "$zorbek" -window-id 0x7fe00001
-echo "ok: no display or no such window exits 1 with a message"
+# Xlib would cut an id above 32 bits to another client's window.
+fails_with 'XSCREENSAVER_WINDOW: "0x100000001" is too large' \
+  env XSCREENSAVER_WINDOW=0x100000001 "$zorbek" -root
+fails_with 'XSCREENSAVER_WINDOW: " 0x7fe00001" is not a number' \
+  env XSCREENSAVER_WINDOW=" 0x7fe00001" "$zorbek" -root
+echo "ok: no display, no such window or a bad XSCREENSAVER_WINDOW exits 1 with one line"
 
 # --- the desktop window ----------------------------------------------------
 mkdir "$test_dir/bin"
@@ -77,6 +74,15 @@ outline_at() {
   region_pixels "$test_dir/outline.png" "284x1+$1+$2" | grep -c '^160,160,160$' || true
 }
 [ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] || fail "no panel at ($panel_x, $panel_y)"
+# A resize and back between two ticks: the last size wins, so the arena and
+# its panel stay, and the part that grew back, the panel's, is drawn again.
+for _ in 1 2 3; do
+  xdotool windowsize "$window" 500 400 windowsize "$window" 1024 768
+  sleep 0.3
+  [ "$(outline_at "$panel_x" "$panel_y")" -ge 200 ] ||
+    fail "after a resize and back the panel is not whole at ($panel_x, $panel_y)"
+done
+echo "ok: a resize and back leaves the window whole"
 xdotool windowsize "$window" 800 600
 sleep 0.5
 panel_x=$((800 - 284 - 20))
@@ -169,4 +175,21 @@ wait_gone "$host" 2 || fail "the host window did not close"
 wait_gone "$hack" 1 || fail "the hack outlived its window"
 wait "$hack" || fail "the hack's exit status $? on its window's destruction"
 echo "ok: a hack ends when its window is destroyed"
+
+# --- the X server going away ----------------------------------------------
+"$zorbek" -window 2>"$test_dir/err" &
+pid=$!
+started "$pid"
+xdotool search --sync --onlyvisible --name '^Zorbek$' >/dev/null
+sleep 0.3
+kill "$server"
+wait_gone "$pid" 5 || fail "zorbek outlived the X server"
+set +e
+wait "$pid"
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "the server's end: exit status $status, not 1"
+[ "$(cat "$test_dir/err")" = "zorbek: the X server went away" ] ||
+  fail "the server's end: stderr is \"$(cat "$test_dir/err")\""
+echo "ok: the X server's end ends zorbek with its own message"
 echo "window_test: 1 passed, 0 failed"

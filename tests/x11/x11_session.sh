@@ -1,10 +1,11 @@
 # Sourced by the X11 tests: a virtual display of the test's own, screenshots
 # and pixel reads, and cleanup of everything the test started.
-#   start_display WxH         Xvfb on a free display; sets DISPLAY
+#   start_display WxH [DEPTH] Xvfb on a free display, of 24 bits or DEPTH; sets DISPLAY
 #   started PID               ends PID with the test
 #   shot FILE                 the whole screen as PNG
 #   region_pixels FILE WxH+X+Y    the pixels of a region, one "R,G,B" a line
 #   wait_gone PID SECONDS     true once PID has ended within the time
+#   fails_with MESSAGE COMMAND...  COMMAND exits 1 with the one line "zorbek: MESSAGE"
 set -euo pipefail
 
 IMAGE_CONVERT=/usr/bin/convert
@@ -29,7 +30,7 @@ fail() {
 start_display() {
   local fifo="$test_dir/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" >"$test_dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x${2:-24}" -nolisten tcp 3>"$fifo" >"$test_dir/xvfb.log" 2>&1 &
   started $!
   local number
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
@@ -52,4 +53,18 @@ wait_gone() {
     sleep 0.05
   done
   return 1
+}
+
+# fails_with MESSAGE COMMAND...: COMMAND exits 1 with the one line "zorbek:
+# MESSAGE" on stderr.
+fails_with() {
+  local message=$1 status
+  shift
+  set +e
+  "$@" >"$test_dir/out" 2>"$test_dir/err"
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
+  [ "$(cat "$test_dir/err")" = "zorbek: $message" ] ||
+    fail "$*: stderr is \"$(cat "$test_dir/err")\", not \"zorbek: $message\""
 }

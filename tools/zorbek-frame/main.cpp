@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     const PixelGrid panel{panelPixels.data(), InfoPanel.width, InfoPanel.height};
     ShownPanel shown{};
     DrawPanelPicture(panel, sheets.player, PanelTextOutput{MeasureNothing, ListText, textList},
-                     WallClockSeconds(), PixelRect{0, 0, panel.width, panel.height}, shown);
+                     WallClockSeconds(), KeyHintsShown, PixelRect{0, 0, panel.width, panel.height},
+                     shown);
     const bool listed = std::fclose(textList) == 0;
 
     std::vector<uint32_t> backPixels(static_cast<size_t>(width) * height, 0);

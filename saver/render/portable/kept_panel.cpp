@@ -36,11 +36,11 @@ PanelRedraw JoinedIntoRows(const PanelRedraw& redraw, int32_t width) {
 }
 
 void RedrawKeptPanel(KeptPanel& kept, const PixelGrid& playerSheet, const KeptPanelText& text,
-                     int32_t now, const PanelRedraw& areas) {
+                     int32_t now, bool keyHints, const PanelRedraw& areas) {
     for (int32_t i = 0; i < areas.count; ++i) {
         const PixelRect& area = areas.areas[i];
         DrawPanelPicture(kept.picture, playerSheet, text.within(text.context, kept.picture, area),
-                         now, area, kept.shown);
+                         now, keyHints, area, kept.shown);
     }
 }
 

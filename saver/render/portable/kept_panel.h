@@ -51,9 +51,10 @@ struct KeptPanelText {
 
 // The kept picture drawn again within each of `areas`, with the icons from
 // the run-marked `playerSheet`, the text through `text`, the status lines at
-// `now`: each area comes out as a whole drawing would leave it.
+// `now` with the key hints when `keyHints`: each area comes out as a whole
+// drawing would leave it.
 void RedrawKeptPanel(KeptPanel& kept, const PixelGrid& playerSheet, const KeptPanelText& text,
-                     int32_t now, const PanelRedraw& areas);
+                     int32_t now, bool keyHints, const PanelRedraw& areas);
 
 // The picture to blend onto the frame: the kept one once drawn, else none.
 PixelGrid KeptPanelPicture(const KeptPanel& kept);

@@ -122,19 +122,20 @@ bool StatusLineMayReach(StatusLine line, int32_t left, int32_t width, int32_t he
 }
 
 // The five status lines, those that may reach `area`, each noting its left
-// end in `lefts`.
+// end in `lefts`; the key hints only with `keyHints`, else their left ends
+// stay at 0, which never misses an area.
 void DrawStatusLinesIn(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now,
-                       const PixelRect& area, int32_t* lefts) {
+                       bool keyHints, const PixelRect& area, int32_t* lefts) {
     const PanelFont textFont = StatusFont;
     const PanelFont highlightFont = StatusHighlightFont;
     auto reaches = [&](StatusLine line) {
         return StatusLineMayReach(line, lefts[line], width, height, area);
     };
-    if (reaches(SpaceLine))
+    if (keyHints && reaches(SpaceLine))
         lefts[SpaceLine] = DrawStatusLine(text, BaselineOf(height, SpaceLine), "Press", " SPACE ",
                                           "to play zorbek online!", StatusGreen, StatusYellow,
                                           width, textFont, highlightFont);
-    if (reaches(DonateLine))
+    if (keyHints && reaches(DonateLine))
         lefts[DonateLine] = DrawStatusLine(text, BaselineOf(height, DonateLine), "Press", " D ",
                                            "to donate this project!", StatusGreen, StatusYellow,
                                            width, textFont, highlightFont);
@@ -205,9 +206,10 @@ int32_t DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const cha
     return rightEdge - used - text.measure(text.context, label, textFont);
 }
 
-void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now) {
+void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now,
+                     bool keyHints) {
     int32_t lefts[StatusLineCount] = {};
-    DrawStatusLinesIn(text, width, height, now, Everywhere, lefts);
+    DrawStatusLinesIn(text, width, height, now, keyHints, Everywhere, lefts);
 }
 
 PixelRect PanelRedrawBounds(const PanelRedraw& redraw) {
@@ -282,8 +284,8 @@ PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int
 }
 
 void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
-                      const PanelTextOutput& text, int32_t now, const PixelRect& area,
-                      ShownPanel& shown) {
+                      const PanelTextOutput& text, int32_t now, bool keyHints,
+                      const PixelRect& area, ShownPanel& shown) {
     if (!panel.pixels) return;
     const PixelRect whole{0, 0, panel.width, panel.height};
     if (IsEmpty(Within(area, whole))) return;
@@ -306,5 +308,5 @@ void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
     const int32_t totalsX = PanelTotalsX(skinCount);
     WriteCount(text, totalsX, PanelAliveTop, World.TotalAlive, PanelFont::LargeBold, area);
     WriteCount(text, totalsX, PanelDeathsTop, World.TotalDeaths, PanelFont::Small, area);
-    DrawStatusLinesIn(text, panel.width, panel.height, now, area, shown.statusLeft);
+    DrawStatusLinesIn(text, panel.width, panel.height, now, keyHints, area, shown.statusLeft);
 }

@@ -49,10 +49,17 @@ int32_t DrawStatusLine(const PanelTextOutput& text, int32_t baselineY, const cha
                        uint32_t highlightColour, int32_t rightEdge, PanelFont textFont,
                        PanelFont highlightFont);
 
-// The five status lines of a panel `width` x `height`: the two key hints, the
-// run timer, the game site's address and the clock, both of the one reading
-// `now` of the wall clock in seconds.
-void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now);
+// Whether the panel offers its keys: only where they reach the saver, which a
+// hack's keyboard, its daemon's, does not.
+constexpr bool KeyHintsShown = true;
+constexpr bool KeyHintsLeftOut = false;
+
+// The five status lines of a panel `width` x `height`: the two key hints
+// (their places left empty without `keyHints`), the run timer, the game
+// site's address and the clock, both of the one reading `now` of the wall
+// clock in seconds.
+void DrawStatusLines(const PanelTextOutput& text, int32_t width, int32_t height, int32_t now,
+                     bool keyHints);
 
 // All that the picture shows of the World and the clock. The rest of it
 // (settings, sheets, fonts) stays for the run, so a picture drawn for the
@@ -100,9 +107,9 @@ PanelRedraw RenewPanelReading(ShownPanel& shown, int32_t now, int32_t width, int
 // The picture onto `panel`, a grid of the panel's size, within `area` alone:
 // the outlined rectangle, the skins' blocks and the totals of the World's
 // counts, icons from the run-marked `playerSheet`, and the status lines at
-// `now`. `text` must write nothing outside `area` either; the area comes out
-// as a whole drawing would leave it. The status lines drawn note their left
-// ends in `shown`.
+// `now`, with the key hints when `keyHints`. `text` must write nothing outside
+// `area` either; the area comes out as a whole drawing would leave it. The
+// status lines drawn note their left ends in `shown`.
 void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
-                      const PanelTextOutput& text, int32_t now, const PixelRect& area,
-                      ShownPanel& shown);
+                      const PanelTextOutput& text, int32_t now, bool keyHints,
+                      const PixelRect& area, ShownPanel& shown);

@@ -93,7 +93,7 @@ PanelRedraw PreparePanelPicture(int32_t now) {
     const PanelRedraw redraw = RenewKeptPanel(Renderer.panel, now);
     if (redraw.count == 0) return redraw;
     RedrawKeptPanel(Renderer.panel, DrawingAssets.SheetPixels.player,
-                    GdiKeptPanelText(&Renderer.panelSurface.text), now, redraw);
+                    GdiKeptPanelText(&Renderer.panelSurface.text), now, KeyHintsShown, redraw);
     GdiFlush();  // the text is in the pixels before the composer reads them
     return redraw;
 }

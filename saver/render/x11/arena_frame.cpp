@@ -72,15 +72,19 @@ void StopComposing() {
     ArenaFrame.composedFrame = PixelGrid{nullptr, 0, 0};
 }
 
-void ComposeArenaFrame(int32_t now, FrameDamage& damage) {
+void ComposeArenaFrame(int32_t now, bool keyHints, FrameDamage& damage) {
     KeptPanel& panel = ArenaFrame.panel;
-    SizeKeptPanel(panel, InfoPanel.width, InfoPanel.height);
+    const PixelGrid& frame = ArenaFrame.composedFrame;
+    const bool fits = InfoPanel.width + PanelStartMargin <= frame.width &&
+                      InfoPanel.height + PanelStartMargin <= frame.height;
+    // No picture is kept for a panel left out, so none is drawn or blended.
+    SizeKeptPanel(panel, fits ? InfoPanel.width : 0, fits ? InfoPanel.height : 0);
     // The text is written into whole rows, so the rows of all that changed
     // are drawn again at once.
     const PanelRedraw redrawn = JoinedIntoRows(RenewKeptPanel(panel, now), panel.picture.width);
     PanelTextTarget rows{};
     RedrawKeptPanel(panel, ArenaFrame.assets.sheets.player, FreeTypeKeptPanelText(&rows), now,
-                    redrawn);
+                    keyHints, redrawn);
     ComposeFrame(ArenaFrame.composer, ArenaFrame.assets.sheets, KeptPanelPicture(panel),
                  InfoPanel.x, InfoPanel.y, redrawn,
                  PieceShower{StorePiece, &ArenaFrame.composedFrame}, damage);

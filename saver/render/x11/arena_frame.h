@@ -16,11 +16,13 @@ void FreeArenaAssets();
 bool StartComposing(const FrameImage& frame);
 void StopComposing();
 
-// The World and the panel, its text at `now` of the wall clock, into the
-// image composing started on; `damage` receives where the image changed. The
-// panel's picture is drawn again only when its reading or its size changed
-// or composing started since.
-void ComposeArenaFrame(int32_t now, FrameDamage& damage);
+// The World and the panel, its text at `now` of the wall clock and its key
+// hints when `keyHints`, into the image composing started on; `damage`
+// receives where the image changed. The panel's picture is drawn again only
+// when its reading or its size changed or composing started since. A panel
+// that the image cannot hold with its margin, as in a small preview, is left
+// out.
+void ComposeArenaFrame(int32_t now, bool keyHints, FrameDamage& damage);
 
 // A small strip in the bottom-left corner: the frame's own pixels there with
 // "FPS: n" written over them, in an image of its own so that the frame stays

@@ -1,7 +1,6 @@
 #include "shell/portable/program_options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "render/portable/info_panel.h"
@@ -29,7 +28,9 @@ const char ProgramUsage[] =
     "  -seed N              seed of the random source, for a run that repeats\n"
     "  -fps                 show the frames per second in a corner\n"
     "  -help                this text\n"
-    "Counts out of range take their defaults for the size of the window.\n";
+    "  -version             the version\n"
+    "Numbers are decimal, or hexadecimal after 0x, with no blanks. Counts of 0 or\n"
+    "out of range take their defaults for the size of the window.\n";
 
 namespace {
 
@@ -49,35 +50,103 @@ static_assert(WallSpawnIndex + 1 == SettingCount, "one index per stored key");
 
 constexpr int32_t FirstSkinNumber = 1;  // skins are numbered from 1, as the dialog lists them
 
-// A whole decimal number with an optional sign. One beyond 32 bits is pulled
-// to the nearer bound, which every setting's rule treats as the value itself.
-bool ParseSettingNumber(const char* text, int32_t& value) {
+// Why a number's text was refused.
+enum class NumberFault { None, NotANumber, Negative, TooLarge };
+
+// Magnitudes stop growing here, beyond every 32-bit value, so that no digit
+// string overflows.
+constexpr uint64_t BeyondAll32Bits = uint64_t{1} << 33;
+constexpr unsigned Decimal = 10;
+constexpr unsigned Hexadecimal = 16;
+
+// The value of `c` as a digit in `base`, or -1.
+int DigitValue(char c, unsigned base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    return value < static_cast<int>(base) ? value : -1;
+}
+
+// The one rule for every number of the options and the environment: an
+// optional minus, then decimal digits, or 0x (0X) and hex digits; nothing
+// else, blanks included. False when `text` is not that.
+bool ReadNumberText(const char* text, bool& negative, uint64_t& magnitude) {
+    negative = *text == '-';
+    if (negative) ++text;
+    unsigned base = Decimal;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = Hexadecimal;
+        text += 2;
+    }
     if (*text == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long read = std::strtoll(text, &end, 10);
-    if (*end != '\0' || end == text || text[0] == ' ' || text[0] == '\t') return false;
-    if (errno == ERANGE || read > INT32_MAX)
-        value = read < 0 ? INT32_MIN : INT32_MAX;
-    else if (read < INT32_MIN)
-        value = INT32_MIN;
-    else
-        value = static_cast<int32_t>(read);
+    magnitude = 0;
+    for (; *text; ++text) {
+        const int digit = DigitValue(*text, base);
+        if (digit < 0) return false;
+        magnitude = std::min(magnitude * base + static_cast<unsigned>(digit), BeyondAll32Bits);
+    }
     return true;
 }
 
+// A setting's number. One beyond 32 bits is pulled to the nearer bound, which
+// every setting's rule treats as the value itself: out of range.
+NumberFault ParseSettingNumber(const char* text, int32_t& value) {
+    bool negative = false;
+    uint64_t magnitude = 0;
+    if (!ReadNumberText(text, negative, magnitude)) return NumberFault::NotANumber;
+    const int64_t signedValue =
+        negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    value = static_cast<int32_t>(std::clamp<int64_t>(signedValue, INT32_MIN, INT32_MAX));
+    return NumberFault::None;
+}
+
+// An unsigned 32-bit number: a seed, a count of ticks, a window id.
+NumberFault ParseUnsigned(const char* text, uint32_t& number) {
+    bool negative = false;
+    uint64_t magnitude = 0;
+    if (!ReadNumberText(text, negative, magnitude)) return NumberFault::NotANumber;
+    if (negative && magnitude != 0) return NumberFault::Negative;
+    if (magnitude > UINT32_MAX) return NumberFault::TooLarge;
+    number = static_cast<uint32_t>(magnitude);
+    return NumberFault::None;
+}
+
+// What was wrong with `text`, for a message; `within` names the whole value
+// when `text` is a part of it.
+std::string DescribeFault(NumberFault fault, const std::string& text,
+                          const char* within = nullptr) {
+    std::string subject = "\"" + text + "\"";
+    if (within) subject += std::string(" in \"") + within + "\"";
+    switch (fault) {
+        case NumberFault::Negative:
+            return subject + " is negative";
+        case NumberFault::TooLarge:
+            return subject + " is too large";
+        default:
+            return subject + " is not a number";
+    }
+}
+
 // Numbers with commas between them; each number n from 1 to 32 sets bit n - 1,
-// others set nothing. Only bits 0 to 8 count as skins.
-bool ParseSkinList(const char* text, int32_t& mask) {
+// others set nothing. Only bits 0 to 8 count as skins. False with the item at
+// fault in `problem`.
+bool ParseSkinList(const char* text, int32_t& mask, std::string& problem) {
+    constexpr int32_t BitsInMask = 32;
     uint32_t bits = 0;
     const char* at = text;
     for (;;) {
         const char* comma = std::strchr(at, ',');
         const std::string item = comma ? std::string(at, comma) : std::string(at);
         int32_t number = 0;
-        if (!ParseSettingNumber(item.c_str(), number)) return false;
-        const int32_t bit = number - FirstSkinNumber;
-        if (bit >= 0 && bit < 32) bits |= 1u << bit;
+        const NumberFault fault = ParseSettingNumber(item.c_str(), number);
+        if (fault != NumberFault::None) {
+            problem = DescribeFault(fault, item, text);
+            return false;
+        }
+        // Compared before subtracting: the number may be INT32_MIN.
+        if (number >= FirstSkinNumber && number < FirstSkinNumber + BitsInMask)
+            bits |= 1u << (number - FirstSkinNumber);
         if (!comma) break;
         at = comma + 1;
     }
@@ -85,15 +154,12 @@ bool ParseSkinList(const char* text, int32_t& mask) {
     return true;
 }
 
-// An unsigned 32-bit number in `base` (0: decimal, or hex after 0x).
-bool ParseUnsigned(const char* text, int base, uint32_t& number) {
-    if (*text < '0' || *text > '9') return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long read = std::strtoull(text, &end, base);
-    if (*end != '\0' || errno == ERANGE || read > UINT32_MAX) return false;
-    number = static_cast<uint32_t>(read);
-    return true;
+// Reads an unsigned option value into `number`; false with the fault described.
+bool ReadUnsignedValue(const char* value, uint32_t& number, std::string& problem) {
+    const NumberFault fault = ParseUnsigned(value, number);
+    if (fault == NumberFault::None) return true;
+    problem = DescribeFault(fault, value);
+    return false;
 }
 
 void GiveSetting(ProgramOptions& options, SettingIndex setting, int32_t value) {
@@ -104,8 +170,10 @@ void GiveSetting(ProgramOptions& options, SettingIndex setting, int32_t value) {
 struct OptionRow;
 
 // What one option does to the options: `value` is the word after it, null for
-// an option that takes none. False when that word is not a number.
-typedef bool (*OptionAction)(const OptionRow& row, const char* value, ProgramOptions& options);
+// an option that takes none. False, with what is wrong with that word in
+// `problem`, when it is refused.
+typedef bool (*OptionAction)(const OptionRow& row, const char* value, ProgramOptions& options,
+                             std::string& problem);
 
 struct OptionRow {
     const char* name;
@@ -118,69 +186,82 @@ struct OptionRow {
 constexpr bool TakesValue = true;
 constexpr bool NoValue = false;
 
-bool ChooseDesktopWindow(const OptionRow&, const char*, ProgramOptions& options) {
+bool ChooseDesktopWindow(const OptionRow&, const char*, ProgramOptions& options, std::string&) {
     options.place = DrawingPlace::DesktopWindow;
     return true;
 }
 
-bool ChooseFullScreen(const OptionRow&, const char*, ProgramOptions& options) {
+bool ChooseFullScreen(const OptionRow&, const char*, ProgramOptions& options, std::string&) {
     options.place = DrawingPlace::FullScreen;
     return true;
 }
 
-bool ChooseDaemonWindow(const OptionRow&, const char*, ProgramOptions& options) {
+bool ChooseDaemonWindow(const OptionRow&, const char*, ProgramOptions& options, std::string&) {
     options.place = DrawingPlace::DaemonWindow;
     return true;
 }
 
-// The id as the daemon writes it: 0x hex, or decimal.
-bool ChooseGivenWindow(const OptionRow&, const char* value, ProgramOptions& options) {
-    if (!ParseUnsigned(value, 0, options.windowId)) return false;
+bool ChooseGivenWindow(const OptionRow&, const char* value, ProgramOptions& options,
+                       std::string& problem) {
+    if (!ParseWindowId(value, options.windowId, problem)) return false;
     options.place = DrawingPlace::GivenWindow;
     return true;
 }
 
-bool GiveSettingNumber(const OptionRow& row, const char* value, ProgramOptions& options) {
+bool GiveSettingNumber(const OptionRow& row, const char* value, ProgramOptions& options,
+                       std::string& problem) {
     int32_t number = 0;
-    if (!ParseSettingNumber(value, number)) return false;
+    const NumberFault fault = ParseSettingNumber(value, number);
+    if (fault != NumberFault::None) {
+        problem = DescribeFault(fault, value);
+        return false;
+    }
     GiveSetting(options, row.setting, number);
     return true;
 }
 
-bool GiveSkinList(const OptionRow& row, const char* value, ProgramOptions& options) {
+bool GiveSkinList(const OptionRow& row, const char* value, ProgramOptions& options,
+                  std::string& problem) {
     int32_t mask = 0;
-    if (!ParseSkinList(value, mask)) return false;
+    if (!ParseSkinList(value, mask, problem)) return false;
     GiveSetting(options, row.setting, mask);
     return true;
 }
 
-bool RestartAutomatically(const OptionRow& row, const char*, ProgramOptions& options) {
+bool RestartAutomatically(const OptionRow& row, const char*, ProgramOptions& options,
+                          std::string&) {
     GiveSetting(options, row.setting, 1);
     return true;
 }
 
-bool RunToTheEnd(const OptionRow& row, const char*, ProgramOptions& options) {
+bool RunToTheEnd(const OptionRow& row, const char*, ProgramOptions& options, std::string&) {
     GiveSetting(options, row.setting, 0);
     return true;
 }
 
-bool GiveSeed(const OptionRow&, const char* value, ProgramOptions& options) {
-    options.seedGiven = ParseUnsigned(value, 10, options.seed);
+bool GiveSeed(const OptionRow&, const char* value, ProgramOptions& options, std::string& problem) {
+    options.seedGiven = ReadUnsignedValue(value, options.seed, problem);
     return options.seedGiven;
 }
 
-bool GiveTestTicks(const OptionRow&, const char* value, ProgramOptions& options) {
-    options.testTicksGiven = ParseUnsigned(value, 10, options.testTicks);
+bool GiveTestTicks(const OptionRow&, const char* value, ProgramOptions& options,
+                   std::string& problem) {
+    options.testTicksGiven = ReadUnsignedValue(value, options.testTicks, problem);
     return options.testTicksGiven;
 }
 
-bool ShowFramesPerSecond(const OptionRow&, const char*, ProgramOptions& options) {
+bool ShowFramesPerSecond(const OptionRow&, const char*, ProgramOptions& options, std::string&) {
     options.showFramesPerSecond = true;
     return true;
 }
 
-bool AskHelp(const OptionRow&, const char*, ProgramOptions& options) {
+bool AskHelp(const OptionRow&, const char*, ProgramOptions& options, std::string&) {
     options.helpAsked = true;
+    return true;
+}
+
+bool AskVersion(const OptionRow&, const char*, ProgramOptions& options, std::string&) {
+    options.versionAsked = true;
     return true;
 }
 
@@ -202,6 +283,7 @@ const OptionRow OptionRows[] = {
     {"seed", nullptr, TakesValue, GiveSeed, NoSetting},
     {"fps", nullptr, NoValue, ShowFramesPerSecond, NoSetting},
     {"help", "h", NoValue, AskHelp, NoSetting},
+    {"version", nullptr, NoValue, AskVersion, NoSetting},
     {"test-ticks", nullptr, TakesValue, GiveTestTicks, NoSetting},
 };
 
@@ -248,12 +330,17 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
             }
             value = argv[++i];
         }
-        if (!row->act(*row, value, options)) {
-            error = std::string("option ") + given + ": \"" + value + "\" is not a number";
+        std::string problem;
+        if (!row->act(*row, value, options, problem)) {
+            error = std::string("option ") + given + ": " + problem;
             return false;
         }
     }
     return true;
+}
+
+bool ParseWindowId(const char* text, uint32_t& id, std::string& problem) {
+    return ReadUnsignedValue(text, id, problem);
 }
 
 void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height) {

@@ -26,6 +26,7 @@ struct ProgramOptions {
     bool testTicksGiven = false;
     uint32_t testTicks = 0;
     bool helpAsked = false;
+    bool versionAsked = false;
     // Indexed like SettingKeys; a setting not given takes its default.
     bool settingGiven[SettingCount] = {};
     int32_t settingValue[SettingCount] = {};
@@ -33,9 +34,15 @@ struct ProgramOptions {
 
 // Every option may start with one dash or two. Returns false with a one-line
 // message in `error` for an unknown option, a missing value or a value that is
-// not a number; values out of range are left to FillProgramSettings.
+// not a number or too large for it, naming the word at fault; settings out of
+// range are left to FillProgramSettings.
 bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options,
                          std::string& error);
+
+// A window id by the options' rule for numbers (decimal or 0x hex, no blanks,
+// 32 bits), for ids from elsewhere too, as the daemon's XSCREENSAVER_WINDOW.
+// False with what is wrong with `text` in `problem`.
+bool ParseWindowId(const char* text, uint32_t& id, std::string& problem);
 
 // Fills Settings from the options given and the defaults for a drawing area of
 // width x height, by the same rules as a settings file.

@@ -62,6 +62,7 @@ struct RunState {
     bool cornerShown;    // the strip was put with the last frame
     bool resized;        // the window's size changed: measure anew before the next frame
     int32_t newWidth, newHeight;
+    bool exposureSkipped;  // an Expose came while a new size was pending
     bool windowGone;
     int framesCounted;
     int64_t countStart;
@@ -84,6 +85,16 @@ int NoteXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// The connection is lost (the server ended): no X call can be made any more,
+// and Xlib would exit from inside the call that found out. The program ends
+// here instead, freeing what is its own; what Xlib holds goes with the process.
+int EndWithoutServer(Display*) {
+    std::fprintf(stderr, "zorbek: the X server went away\n");
+    StopComposing();
+    FreeArenaAssets();
+    std::exit(ExitFailure);
+}
+
 int64_t MonotonicNanoseconds() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -91,21 +102,30 @@ int64_t MonotonicNanoseconds() {
 }
 
 // The daemon names its window in XSCREENSAVER_WINDOW; outside it the real
-// root is drawn on.
-Window DaemonWindow(Display* display) {
+// root is drawn on. False, with the message printed, when the name is no id:
+// drawing elsewhere would draw over another client.
+bool FindDaemonWindow(Display* display, Window& window) {
     const char* named = std::getenv("XSCREENSAVER_WINDOW");
-    if (named && *named) {
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(named, &end, 0);
-        if (*end == '\0' && id != 0) return static_cast<Window>(id);
+    if (!named || !*named) {
+        window = DefaultRootWindow(display);
+        return true;
     }
-    return DefaultRootWindow(display);
+    uint32_t id = 0;
+    std::string problem;
+    if (!ParseWindowId(named, id, problem)) {
+        std::fprintf(stderr, "zorbek: XSCREENSAVER_WINDOW: %s\n", problem.c_str());
+        return false;
+    }
+    window = static_cast<Window>(id);
+    return true;
 }
 
 bool AdoptWindow(Display* display, Window window, HostWindow& host) {
+    // Named first, so that the error of a window that is not there is taken
+    // as its absence, which the caller reports, and not printed as well.
+    host.window = window;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return false;
-    host.window = window;
     host.ours = false;
     host.visual = attributes.visual;
     host.depth = attributes.depth;
@@ -213,7 +233,8 @@ void PresentCorner(Display* display) {
 void ShowFrame(Display* display, const ProgramOptions& options) {
     if (!Run.frame.pixels) return;
     WaitForFramePut(display);  // the server has read the pixels last put
-    ComposeArenaFrame(WallClockSeconds(), Run.damage);
+    // The keys reach only a window of our own.
+    ComposeArenaFrame(WallClockSeconds(), Run.host.ours, Run.damage);
     for (int32_t i = 0; i < Run.damage.count; ++i) PresentFrameRect(display, Run.damage.rects[i]);
     // Over the damage, and from this frame's pixels: never stale.
     Run.cornerShown = options.showFramesPerSecond &&
@@ -250,16 +271,17 @@ bool HandleEvents(Display* display) {
         if (event.xany.window != Run.host.window) continue;
         switch (event.type) {
             case ConfigureNotify:
-                if (event.xconfigure.width != Run.host.width ||
-                    event.xconfigure.height != Run.host.height) {
-                    Run.resized = true;
-                    Run.newWidth = event.xconfigure.width;
-                    Run.newHeight = event.xconfigure.height;
-                }
+                // The last size of a batch wins: a resize and back between
+                // two ticks leaves the window as it was.
+                Run.newWidth = event.xconfigure.width;
+                Run.newHeight = event.xconfigure.height;
+                Run.resized = Run.newWidth != Run.host.width || Run.newHeight != Run.host.height;
                 break;
             case Expose: {
                 // From the kept frame, which holds all of the last one; a
-                // resize makes a new frame, put whole.
+                // resize makes a new frame, put whole, and one given up
+                // puts the kept frame whole.
+                if (Run.resized) Run.exposureSkipped = true;
                 if (Run.resized || !Run.frame.pixels) break;
                 const XExposeEvent& exposed = event.xexpose;
                 PresentFrameRect(display, PixelRect{exposed.x, exposed.y, exposed.x + exposed.width,
@@ -314,6 +336,11 @@ bool ReadOptions(int argc, char** argv, ProgramOptions& options, int& exitCode) 
         exitCode = ExitSuccess;
         return false;
     }
+    if (options.versionAsked) {
+        std::puts("zorbek " ZORBEK_VERSION);
+        exitCode = ExitSuccess;
+        return false;
+    }
     return true;
 }
 
@@ -343,9 +370,9 @@ bool TakeWindow(Display* display, const ProgramOptions& options) {
     switch (options.place) {
         case DrawingPlace::DaemonWindow:
         case DrawingPlace::GivenWindow: {
-            const Window window = options.place == DrawingPlace::GivenWindow
-                                      ? static_cast<Window>(options.windowId)
-                                      : DaemonWindow(display);
+            Window window = static_cast<Window>(options.windowId);
+            if (options.place == DrawingPlace::DaemonWindow && !FindDaemonWindow(display, window))
+                return false;
             if (!AdoptWindow(display, window, Run.host)) {
                 std::fprintf(stderr, "zorbek: no window 0x%lx\n", window);
                 return false;
@@ -370,13 +397,14 @@ Display* OpenHostWindow(const ProgramOptions& options) {
         return nullptr;
     }
     XSetErrorHandler(NoteXError);
+    XSetIOErrorHandler(EndWithoutServer);
     if (!TakeWindow(display, options)) {
         XCloseDisplay(display);
         return nullptr;
     }
     HostWindow& host = Run.host;
-    if (!VisualTakesFramePixels(display, host.visual, host.depth)) {
-        std::fprintf(stderr, "zorbek: the window's visual is not 24-bit true colour\n");
+    if (!VisualIsTrueColor(host.visual)) {
+        std::fprintf(stderr, "zorbek: the window's visual is not TrueColor\n");
         Release(display);
         return nullptr;
     }
@@ -407,6 +435,7 @@ void StartArena(Display* display, const ProgramOptions& options) {
 // screen of that size starts.
 void TakeNewSize(Display* display, const ProgramOptions& options) {
     Run.resized = false;
+    Run.exposureSkipped = false;
     Run.host.width = Run.newWidth;
     Run.host.height = Run.newHeight;
     StartProgramArena(options, Run.host.width, Run.host.height);
@@ -435,6 +464,11 @@ void RunTicks(Display* display, const ProgramOptions& options, const sigset_t& w
             continue;  // events first, then the tick when it is due
         }
         if (Run.resized) TakeNewSize(display, options);
+        if (Run.exposureSkipped && Run.frame.pixels) {
+            // A new size came and went: what was exposed meanwhile is put now.
+            Run.exposureSkipped = false;
+            PresentFrameRect(display, PixelRect{0, 0, Run.frame.width, Run.frame.height});
+        }
         const bool ticking = !options.testTicksGiven || ticksLeft > 0;
         if (ticking) {
             SimulateTick();

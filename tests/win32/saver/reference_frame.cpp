@@ -108,7 +108,7 @@ void ReferenceRenderFrame(HWND window, HDC dc) {
         GdiTextState textState = StartGdiText(panel.get());
         const PanelTextOutput text = GdiPanelText(&textState);
         DrawCounts(panel.get(), sprites.get(), text);
-        DrawStatusLines(text, panelWidth, panelHeight, now);
+        DrawStatusLines(text, panelWidth, panelHeight, now, KeyHintsShown);
 
         BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(PanelAlpha), 0};
         AlphaBlend(back.get(), InfoPanel.x, InfoPanel.y, panelWidth, panelHeight, panel.get(), 0, 0,
