@@ -152,6 +152,48 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
     }
 }
 
+// At a display scale the picture is the same picture enlarged, outside its
+// text: the outline and the fill, the icons; and each text is written at the
+// scaled place, in the same font, which the platform draws scale times as
+// high.
+TEST_F(PanelLayoutTest, PictureAtAScaleIsThePictureAtOneEnlargedOutsideItsText) {
+    TestSheet sheet = MakeTestSheet(480, 216, 1);
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) World.AliveBySkin[skin] = 10000;
+    World.TotalAlive = 10000;
+    const int32_t width = PanelWidth(Settings.SkinCount);
+    TestFrame atOne(width, PanelHeight);
+    BoxText textAtOne{PixelGrid{nullptr, 0, 0}, {}};
+    ShownPanel shown{};
+    DrawPanelPicture(atOne.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &textAtOne},
+                     FixedClockSeconds, PixelRect{0, 0, width, PanelHeight}, shown);
+    for (int32_t scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        const PixelGrid scaledSheet = ScaledKeyedSheet(sheet.Marked(), scale);
+        TestFrame scaled(width * scale, PanelHeight * scale);
+        BoxText text{PixelGrid{nullptr, 0, 0}, {}};
+        DrawPanelPicture(scaled.Grid(), scaledSheet, PanelTextOutput{MeasureBox, DrawBox, &text},
+                         FixedClockSeconds, PixelRect{0, 0, scaled.width, scaled.height}, shown);
+        delete[] scaledSheet.pixels;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < scaled.height; ++y)
+            for (int32_t x = 0; x < scaled.width; ++x)
+                wrong += scaled.pixels[static_cast<size_t>(y) * scaled.width + x] !=
+                         atOne.pixels[static_cast<size_t>(y / scale) * width + x / scale];
+        EXPECT_EQ(wrong, 0);
+        // The counts and the status lines' right ends, in order.
+        ASSERT_EQ(text.drawn.size(), textAtOne.drawn.size());
+        for (size_t i = 0; i < text.drawn.size(); ++i) {
+            const DrawnText &drawn = text.drawn[i], &wanted = textAtOne.drawn[i];
+            EXPECT_EQ(drawn.text, wanted.text);
+            EXPECT_EQ(drawn.font, wanted.font);
+            EXPECT_EQ(drawn.y, wanted.y * scale) << drawn.text;
+            if (wanted.anchor == TextAnchor::TopLeft || wanted.x == width - 4) {
+                EXPECT_EQ(drawn.x, wanted.x * scale) << drawn.text;
+            }
+        }
+    }
+}
+
 // A kept picture drawn again only where its reading changed must be the
 // picture drawn whole for the new reading: one living count, one death
 // count, counts that grow and shrink past their neighbours, the clock alone,

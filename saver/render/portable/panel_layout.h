@@ -40,6 +40,12 @@ int32_t PanelTotalsX(int32_t skinCount);
 
 int32_t PanelWidth(int32_t skinCount);
 
+// A picture PanelHeight x scale high is the panel at that display scale
+// (display_scale.h): every length of its layout, its outline and the icons
+// scale times as large, the fonts' cells scale times as high. Below twice
+// PanelHeight, 1.
+int32_t PanelScaleOf(int32_t pictureHeight);
+
 // One status line: label, highlight and rest side by side, laid out from the
 // right so that the line ends a few pixels left of `rightEdge`, all on the
 // bottom line `baselineY`. `highlight` and `rest` may be null. Gives the

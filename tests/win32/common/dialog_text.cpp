@@ -60,8 +60,3 @@ std::vector<int> ControlIds(const std::vector<TextRoom>& controls) {
     for (const TextRoom& control : controls) ids.push_back(control.id);
     return ids;
 }
-
-int ScreenDpi() {
-    WindowDC screen(nullptr);
-    return GetDeviceCaps(screen.get(), LOGPIXELSX);
-}

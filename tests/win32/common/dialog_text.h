@@ -22,6 +22,3 @@ std::vector<TextRoom> DialogControlTexts(HWND dialog);
 
 // Their ids alone, in the same order.
 std::vector<int> ControlIds(const std::vector<TextRoom>& controls);
-
-// The DPI of the screen, as the dialogs are laid out.
-int ScreenDpi();

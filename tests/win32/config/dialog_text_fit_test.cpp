@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "dialog_text.h"
+#include "wine_driver.h"
 #include "shell/win32/host_library.h"
 
 namespace {

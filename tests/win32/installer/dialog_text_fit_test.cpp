@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "dialog_text.h"
+#include "wine_driver.h"
 #include "installer.h"
 #include "resource.h"
 

@@ -162,7 +162,7 @@ class FrameTest : public ::testing::Test {
     static void SetUpTestSuite() {
         hMainInstance = GetModuleHandleA(nullptr);
         WallClockSource = FixedClock;
-        LoadDrawingAssets(hMainInstance, FALSE);
+        LoadDrawingAssets(hMainInstance, FALSE, 1);
     }
     static void TearDownTestSuite() {
         Settings.StartPlayers = 0;
