@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "render/portable/addresses.h"
@@ -19,6 +20,8 @@ constexpr int32_t IconToCount = 26;
 constexpr int32_t BlockPitch = 64;
 constexpr int32_t EmblemStep = 4;    // between the overlapping icons of the emblem
 constexpr int32_t TotalsWidth = 48;  // from the totals to the panel's right edge
+static_assert(PanelCountRoom == BlockPitch - IconToCount - 1, "to a pixel before the next icon");
+static_assert(PanelTotalsRoom == TotalsWidth - 2, "to a pixel before the outline");
 
 // Each status line ends this far left of the panel's right edge.
 constexpr int32_t StatusLineInset = 4;
@@ -97,11 +100,9 @@ void DrawSkinIcon(const PixelGrid& panel, const PixelGrid& playerSheet, int32_t 
 
 // The death counts are 64-bit: a year of a crowded arena passes 2^31 deaths.
 void WriteCount(const PanelTextOutput& text, int32_t x, int32_t y, int64_t value, PanelFont font,
-                const PixelRect& area, int32_t scale) {
+                const PixelRect& area, int32_t scale, int32_t room) {
     if (!MayReach(y, font, x, x + CountReach(value, font, scale), area, scale)) return;
-    char digits[TextCapacity];
-    std::snprintf(digits, sizeof digits, "%" PRId64, value);
-    text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
+    WritePanelCount(text, x, y, value, font, room);
 }
 
 PanelReading ReadPanel(int32_t now) {
@@ -216,6 +217,30 @@ int32_t PanelTotalsX(int32_t skinCount) {
 
 int32_t PanelWidth(int32_t skinCount) { return PanelTotalsX(skinCount) + TotalsWidth; }
 
+void WritePanelCount(const PanelTextOutput& text, int32_t x, int32_t y, int64_t value,
+                     PanelFont font, int32_t room) {
+    char digits[TextCapacity];
+    std::snprintf(digits, sizeof digits, "%" PRId64, value);
+    if (text.measure(text.context, digits, font) <= room) {
+        text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
+        return;
+    }
+    const PanelFont narrow = PanelFont::Small;
+    if (text.measure(text.context, digits, narrow) <= room) {
+        text.draw(text.context, digits, x, y, TextAnchor::TopLeft, narrow, PanelWhite);
+        return;
+    }
+    // The last character ends at the room's end.
+    const int32_t count = static_cast<int32_t>(std::strlen(digits));
+    char character[2] = {digits[count - 1], 0};
+    const int32_t span = std::max(0, room - text.measure(text.context, character, narrow));
+    for (int32_t i = 0; i < count; ++i) {
+        character[0] = digits[i];
+        text.draw(text.context, character, x + span * i / (count - 1), y, TextAnchor::TopLeft,
+                  narrow, PanelWhite);
+    }
+}
+
 int32_t PanelScaleOf(int32_t pictureHeight) {
     return pictureHeight >= 2 * PanelHeight ? pictureHeight / PanelHeight : 1;
 }
@@ -322,8 +347,7 @@ void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
     const PixelRect inner{scale - 1, scale - 1, panel.width - scale + 1, panel.height - scale + 1};
     if (scale > 1) DrawOutlinedRectWithin(panel, whole, area, PanelWhite, PanelWhite);
     DrawOutlinedRectWithin(panel, inner, area, PanelWhite, PanelFill);
-    // Icon, counts, emblem icon, block by block: a wide count reaches under
-    // the next icon, which covers it.
+    // Icon, counts, emblem icon, block by block, each count within its room.
     const int32_t skinCount = Settings.SkinCount;
     int32_t k = 0;
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
@@ -332,16 +356,16 @@ void DrawPanelPicture(const PixelGrid& panel, const PixelGrid& playerSheet,
         const int32_t countX = block.countX * scale;
         DrawSkinIcon(panel, playerSheet, block.iconX * scale, skin, area, scale);
         WriteCount(text, countX, PanelAliveTop * scale, World.AliveBySkin[skin],
-                   PanelFont::LargeBold, area, scale);
+                   PanelFont::LargeBold, area, scale, PanelCountRoom * scale);
         WriteCount(text, countX, PanelDeathsTop * scale, World.DeathsBySkin[skin], PanelFont::Small,
-                   area, scale);
+                   area, scale, PanelCountRoom * scale);
         DrawSkinIcon(panel, playerSheet, block.emblemX * scale, skin, area, scale);
         ++k;
     }
     const int32_t totalsX = PanelTotalsX(skinCount) * scale;
     WriteCount(text, totalsX, PanelAliveTop * scale, World.TotalAlive, PanelFont::LargeBold, area,
-               scale);
+               scale, PanelTotalsRoom * scale);
     WriteCount(text, totalsX, PanelDeathsTop * scale, World.TotalDeaths, PanelFont::Small, area,
-               scale);
+               scale, PanelTotalsRoom * scale);
     DrawStatusLinesIn(text, panel.width, panel.height, now, area, shown.statusLeft);
 }
