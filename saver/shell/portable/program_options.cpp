@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render/portable/display_scale.h"
 #include "render/portable/info_panel.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
@@ -28,6 +29,7 @@ const char ProgramUsage[] =
     "  -wall-spawn N        percent of deaths that leave walls, up to 100\n"
     "  -seed N              seed of the random source, for a run that repeats\n"
     "  -fps                 show the frames per second in a corner\n"
+    "  -scale N             each arena pixel N x N screen pixels (default: from Xft.dpi)\n"
     "  -help                this text\n"
     "Counts out of range take their defaults for the size of the window.\n";
 
@@ -174,6 +176,11 @@ bool GiveTestTicks(const OptionRow&, const char* value, ProgramOptions& options)
     return options.testTicksGiven;
 }
 
+bool GiveScale(const OptionRow&, const char* value, ProgramOptions& options) {
+    options.scaleGiven = ParseUnsigned(value, 10, options.scale);
+    return options.scaleGiven;
+}
+
 bool ShowFramesPerSecond(const OptionRow&, const char*, ProgramOptions& options) {
     options.showFramesPerSecond = true;
     return true;
@@ -201,6 +208,7 @@ const OptionRow OptionRows[] = {
     {"wall-spawn", nullptr, TakesValue, GiveSettingNumber, WallSpawnIndex},
     {"seed", nullptr, TakesValue, GiveSeed, NoSetting},
     {"fps", nullptr, NoValue, ShowFramesPerSecond, NoSetting},
+    {"scale", nullptr, TakesValue, GiveScale, NoSetting},
     {"help", "h", NoValue, AskHelp, NoSetting},
     {"test-ticks", nullptr, TakesValue, GiveTestTicks, NoSetting},
 };
@@ -258,6 +266,13 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
 
 void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height) {
     FillSettings(width, height, ReadGivenSetting, const_cast<ProgramOptions*>(&options));
+}
+
+int32_t ProgramDisplayScale(const ProgramOptions& options, int32_t desktopDpi) {
+    if (!options.scaleGiven) return DisplayScaleOf(desktopDpi);
+    return options.scale < 1                  ? 1
+           : options.scale > MostDisplayScale ? MostDisplayScale
+                                              : static_cast<int32_t>(options.scale);
 }
 
 void SeedProgramRandom(const ProgramOptions& options) {
