@@ -66,10 +66,12 @@ void Release(Handle& handle) {
 
 }  // namespace
 
-int32_t ScreenDisplayScale() {
+int32_t ScreenDpi() {
     WindowDC screen(nullptr);
-    return DisplayScaleOf(screen.valid() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : BaseDpi);
+    return screen.valid() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : BaseDpi;
 }
+
+int32_t ScreenDisplayScale() { return DisplayScaleOf(ScreenDpi()); }
 
 void LoadDrawingAssets(HINSTANCE resources, BOOL previewMode, int32_t scale) {
     DrawingAssets.scale = previewMode ? 1 : scale;

@@ -31,7 +31,8 @@ extern DrawingAssetSet DrawingAssets;
 
 constexpr COLORREF SpriteKeyColour = RGB(255, 0, 255);
 
-// The display scale of the screen's DPI (display_scale.h).
+// The screen's DPI (96 is 100 %), and its display scale (display_scale.h).
+int32_t ScreenDpi();
 int32_t ScreenDisplayScale();
 
 // Preview mode loads the preview picture alone; full screen the fonts and

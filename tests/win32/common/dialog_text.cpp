@@ -30,7 +30,7 @@ std::vector<TextRoom> DialogControlTexts(HWND dialog) {
     std::vector<TextRoom> controls;
     WindowDC screen(nullptr);
     MemoryDC dc(screen.get());
-    const int dpi = ScreenDpi();
+    const int dpi = DisplayDpi();
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         // A control without an id has -1, which the id's 16 bits hold.
         TextRoom control{static_cast<short>(GetDlgCtrlID(child)), WindowText(child), 0, 0, 0};

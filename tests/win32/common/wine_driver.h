@@ -108,7 +108,7 @@ std::string ControlText(HWND control);
 std::vector<HWND> ChildWindows(HWND parent);
 
 // The screen's DPI, the session's display scaling (96 is 100 %).
-int ScreenDpi();
+int DisplayDpi();
 
 // A visible top-level window of the process with that class and, unless
 // `caption` is null, that caption; null if there is none.

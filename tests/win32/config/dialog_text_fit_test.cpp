@@ -5,9 +5,11 @@
 //
 //   config_dialog_text_fit_test DPI [gtest flags]
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dialog_text.h"
@@ -24,7 +26,7 @@ const std::vector<int> TemplateIds = {-1,   1022, -1, -1,   1000, 1017, -1,   10
                                       1021, -1,   -1, -1,   -1,   1037, 1,    2,    1032, 1040};
 
 TEST(ConfigDialogText, EveryTextFitsItsControl) {
-    ASSERT_EQ(ScreenDpi(), SessionDpi) << "the session's display scaling did not take";
+    ASSERT_EQ(DisplayDpi(), SessionDpi) << "the session's display scaling did not take";
     hMainInstance = GetModuleHandleA(nullptr);
     ASSERT_TRUE(RegisterDialogClasses(hMainInstance));
     HWND dialog = CreateDialogParamA(hMainInstance, MAKEINTRESOURCEA(2003), nullptr,
@@ -36,6 +38,33 @@ TEST(ConfigDialogText, EveryTextFitsItsControl) {
         EXPECT_LE(control.textWidth, control.room)
             << "\"" << control.text << "\" (id " << control.id << ") at " << SessionDpi
             << " DPI: needs " << control.unitsNeeded << " dialog units";
+
+    // The skin list's nine rows in one column inside the list, none over
+    // another, each as tall as its box's image and its icon; the boxes' images
+    // larger than a box at the DPI, so that boxes keep apart and off the border.
+    HWND list = GetDlgItem(dialog, 1022);
+    RECT client;
+    GetClientRect(list, &client);
+    int boxWidth = 0, boxHeight = 0, iconWidth = 0, iconHeight = 0;
+    ImageList_GetIconSize(
+        reinterpret_cast<HIMAGELIST>(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_STATE, 0)),
+        &boxWidth, &boxHeight);
+    ImageList_GetIconSize(
+        reinterpret_cast<HIMAGELIST>(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0)),
+        &iconWidth, &iconHeight);
+    EXPECT_GT(boxHeight, MulDiv(13, SessionDpi, 96) + 1);
+    EXPECT_GE(iconHeight, 23);
+    RECT first{}, previous{};
+    for (int item = 0; item < 9; ++item) {
+        RECT row{LVIR_BOUNDS, 0, 0, 0};
+        ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&row)));
+        if (item == 0) first = row;
+        EXPECT_EQ(row.left, first.left) << "item " << item << " in another column";
+        EXPECT_LE(row.bottom, client.bottom) << "item " << item << " below the list";
+        EXPECT_GE(row.bottom - row.top, std::max(boxHeight, iconHeight)) << "item " << item;
+        if (item > 0) EXPECT_GE(row.top, previous.bottom) << "item " << item;
+        previous = row;
+    }
     DestroyWindow(dialog);
 }
 

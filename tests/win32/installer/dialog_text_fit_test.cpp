@@ -37,7 +37,7 @@ int FontHeight(HWND control) {
 }
 
 TEST(InstallDialogText, EveryTextFitsItsControl) {
-    ASSERT_EQ(ScreenDpi(), SessionDpi) << "the session's display scaling did not take";
+    ASSERT_EQ(DisplayDpi(), SessionDpi) << "the session's display scaling did not take";
     HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALL),
                                      nullptr, InstallDialogProc, 0);
     ASSERT_TRUE(dialog);

@@ -90,7 +90,7 @@ std::vector<uint32_t> WindowPixels(HWND window, int width, int height) {
 }
 
 TEST(DisplayScale, TheWindowIsTheLogicalFrameEnlargedWithTextAtTheScaledHeights) {
-    ASSERT_EQ(ScreenDpi(), SessionDpi) << "the session's display scaling did not take";
+    ASSERT_EQ(DisplayDpi(), SessionDpi) << "the session's display scaling did not take";
     const int scale = ScreenDisplayScale();
     ASSERT_EQ(scale, ExpectedScale(SessionDpi));
     hMainInstance = GetModuleHandleA(nullptr);
