@@ -93,8 +93,11 @@ void FillSkinList(HWND listView) {
     while (SkinTotal * (std::max(IconSize * (scale + 1), boxSide) + RowGap) <= client.bottom)
         ++scale;
     // The list view owns the image lists from here on and destroys them with itself.
-    SendMessageA(listView, LVM_SETIMAGELIST, LVSIL_STATE,
-                 reinterpret_cast<LPARAM>(MakeCheckBoxes(boxSide, dpi)));
+    // The boxes that the check-box style made are ours once replaced.
+    HIMAGELIST systemBoxes = reinterpret_cast<HIMAGELIST>(
+        SendMessageA(listView, LVM_SETIMAGELIST, LVSIL_STATE,
+                     reinterpret_cast<LPARAM>(MakeCheckBoxes(boxSide, dpi))));
+    if (systemBoxes) ImageList_Destroy(systemBoxes);
     SendMessageA(listView, LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(MakeSkinIcons(scale)));
 

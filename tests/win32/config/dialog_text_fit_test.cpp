@@ -10,15 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "dialog_text.h"
-#include "wine_driver.h"
+#include "dpi_session.h"
 #include "shell/win32/host_library.h"
+#include "wine_driver.h"
 
 namespace {
-
-int SessionDpi = 0;
 
 // The template's ids in its order, the tab order.
 const std::vector<int> TemplateIds = {-1,   1022, -1, -1,   1000, 1017, -1,   1004, 1019, -1,
@@ -69,12 +67,3 @@ TEST(ConfigDialogText, EveryTextFitsItsControl) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) return 2;
-    SessionDpi = std::atoi(argv[1]);
-    // As zorbek.scr declares in its manifest.
-    SetProcessDPIAware();
-    return RUN_ALL_TESTS();
-}

@@ -12,9 +12,10 @@
 #include <cstdlib>
 
 #include "dialog_text.h"
-#include "wine_driver.h"
+#include "dpi_session.h"
 #include "installer.h"
 #include "resource.h"
+#include "wine_driver.h"
 
 HICON BigIcon;
 HICON SmallIcon;
@@ -22,8 +23,6 @@ BYTE SetAsDefault;
 BYTE VisitSite;
 
 namespace {
-
-int SessionDpi = 0;
 
 // The template's ids in its order, the tab order.
 const std::vector<int> TemplateIds = {
@@ -82,12 +81,3 @@ TEST(InstallDialogText, EveryTextFitsItsControl) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) return 2;
-    SessionDpi = std::atoi(argv[1]);
-    // As zorbek-setup.exe declares in its manifest.
-    SetProcessDPIAware();
-    return RUN_ALL_TESTS();
-}

@@ -12,10 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
-#include "wine_driver.h"
+#include "dpi_session.h"
 #include "render/portable/display_scale.h"
 #include "render/portable/frame_composer.h"
 #include "render/portable/info_panel.h"
@@ -29,10 +28,9 @@
 #include "sim/random.h"
 #include "sim/tick.h"
 #include "sim/world.h"
+#include "wine_driver.h"
 
 namespace {
-
-int SessionDpi = 0;
 
 int32_t FixedClock() { return 1800000000; }
 
@@ -186,12 +184,3 @@ TEST(DisplayScale, TheWindowIsTheLogicalFrameEnlargedWithTextAtTheScaledHeights)
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) return 2;
-    SessionDpi = std::atoi(argv[1]);
-    // As zorbek.scr declares in its manifest.
-    SetProcessDPIAware();
-    return RUN_ALL_TESTS();
-}
