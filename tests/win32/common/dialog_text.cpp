@@ -55,6 +55,15 @@ std::vector<TextRoom> DialogControlTexts(HWND dialog) {
     return controls;
 }
 
+std::vector<std::string> TextsTooWide(const std::vector<TextRoom>& controls) {
+    std::vector<std::string> lines;
+    for (const TextRoom& control : controls)
+        if (control.textWidth > control.room)
+            lines.push_back("\"" + control.text + "\" (id " + std::to_string(control.id) +
+                            ") needs " + std::to_string(control.unitsNeeded) + " dialog units");
+    return lines;
+}
+
 std::vector<int> ControlIds(const std::vector<TextRoom>& controls) {
     std::vector<int> ids;
     for (const TextRoom& control : controls) ids.push_back(control.id);

@@ -20,5 +20,9 @@ struct TextRoom {
 // text measured where it has one: statics without a picture, and check boxes.
 std::vector<TextRoom> DialogControlTexts(HWND dialog);
 
+// A line for each control whose text is wider than its room: the text, the
+// id and the width in dialog units it would need; none when all fit.
+std::vector<std::string> TextsTooWide(const std::vector<TextRoom>& controls);
+
 // Their ids alone, in the same order.
 std::vector<int> ControlIds(const std::vector<TextRoom>& controls);

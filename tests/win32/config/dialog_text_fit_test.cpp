@@ -32,10 +32,7 @@ TEST(ConfigDialogText, EveryTextFitsItsControl) {
     ASSERT_TRUE(dialog);
     const std::vector<TextRoom> controls = DialogControlTexts(dialog);
     EXPECT_EQ(ControlIds(controls), TemplateIds);
-    for (const TextRoom& control : controls)
-        EXPECT_LE(control.textWidth, control.room)
-            << "\"" << control.text << "\" (id " << control.id << ") at " << SessionDpi
-            << " DPI: needs " << control.unitsNeeded << " dialog units";
+    EXPECT_EQ(TextsTooWide(controls), std::vector<std::string>{}) << "at " << SessionDpi << " DPI";
 
     // The skin list's nine rows in one column inside the list, none over
     // another, each as tall as its box's image and its icon; the boxes' images

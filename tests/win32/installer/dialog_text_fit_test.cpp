@@ -42,10 +42,7 @@ TEST(InstallDialogText, EveryTextFitsItsControl) {
     ASSERT_TRUE(dialog);
     const std::vector<TextRoom> controls = DialogControlTexts(dialog);
     EXPECT_EQ(ControlIds(controls), TemplateIds);
-    for (const TextRoom& control : controls)
-        EXPECT_LE(control.textWidth, control.room)
-            << "\"" << control.text << "\" (id " << control.id << ") at " << SessionDpi
-            << " DPI: needs " << control.unitsNeeded << " dialog units";
+    EXPECT_EQ(TextsTooWide(controls), std::vector<std::string>{}) << "at " << SessionDpi << " DPI";
 
     // The body text's cell, as tall as the dialog font's.
     HWND body = GetWindow(GetDlgItem(dialog, IDC_TITLE), GW_HWNDNEXT);
