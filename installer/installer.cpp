@@ -19,7 +19,7 @@ BYTE VisitSite;
 
 const char WriteSaverSwitch[] = "/write-saver";
 
-static const char MessageCaption[] = "DuvevuRirarizavir installation";
+static const char MessageCaption[] = "ZorbekScreensaver installation";
 static const char TemporaryFilePrefix[] = "zbk";
 
 static const void* SaverImage(DWORD* length) {

@@ -10,3 +10,10 @@
 #define IDC_SET_AS_DEFAULT 1000
 #define IDC_TITLE 1001
 #define IDC_VISIT_SITE 1002
+
+// The picture's place in the dialog, in dialog units: the bitmap at 96 DPI,
+// shown larger at a whole scale where the place grows with the dialog font.
+#define PICTURE_LEFT 5
+#define PICTURE_TOP 5
+#define PICTURE_WIDTH 54
+#define PICTURE_HEIGHT 138

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     benchClass.hInstance = hMainInstance;
     benchClass.lpszClassName = BenchClass;
     RegisterClassA(&benchClass);
-    LoadDrawingAssets(hMainInstance, FALSE);
+    LoadDrawingAssets(hMainInstance, FALSE, 1);
 
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);

@@ -236,6 +236,60 @@ TestFrame MakeFilledTarget(int32_t width, int32_t height) {
 
 // Copies wider than the longest run, whose rows no run spans, are copied
 // whole; a copy may begin inside a run.
+// `frame` with each pixel made a square of scale x scale.
+TestFrame Enlarged(const TestFrame& frame, int32_t scale) {
+    TestFrame enlarged(frame.width * scale, frame.height * scale);
+    for (int32_t y = 0; y < enlarged.height; ++y)
+        for (int32_t x = 0; x < enlarged.width; ++x)
+            enlarged.pixels[static_cast<size_t>(y) * enlarged.width + x] =
+                frame.pixels[static_cast<size_t>(y / scale) * frame.width + x / scale];
+    return enlarged;
+}
+
+// At a display scale every arena pixel is a square of pixels of the frame:
+// each frame of a run, composed at scale 2 and 3 from the scaled sheets with
+// the panel's picture enlarged alike, is the frame at scale 1 enlarged, the
+// damage found and cut in the frame's own pixels.
+TEST_F(FrameComposerTest, AtAScaleEachFrameIsTheFrameAtOneEnlarged) {
+    HandBuiltWorld crowded, sparse, empty;
+    AddEdgesAndOverlaps(crowded);
+    sparse.AddEveryFrame(12, 22, 7, 5);
+    sparse.players.resize(5);
+    const struct {
+        HandBuiltWorld* world;
+        int32_t panelX, panelY;
+    } steps[] = {{&crowded, 10, 10}, {&sparse, 70, 60}, {&empty, -30, 40}, {&crowded, 0, 0}};
+    for (int32_t scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        ASSERT_TRUE(BeginComposing(composer, FrameWidth, FrameHeight, 64));
+        FrameComposer scaledComposer;
+        ASSERT_TRUE(
+            BeginComposing(scaledComposer, FrameWidth * scale, FrameHeight * scale, 64, scale));
+        const SpriteSheetPixels marked = sheets.Marked();
+        const SpriteSheetPixels scaled{
+            ScaledKeyedSheet(marked.player, scale), ScaledKeyedSheet(marked.bomb, scale),
+            ScaledKeyedSheet(marked.wall, scale), ScaledKeyedSheet(marked.flame, scale)};
+        TestFrame scaledPanel = Enlarged(panel, scale);
+        TestFrame scaledBack(FrameWidth * scale, FrameHeight * scale);
+        for (const auto& step : steps) {
+            step.world->Install();
+            FrameDamage damage;
+            PixelGrid frame = back.Grid(), scaledFrame = scaledBack.Grid();
+            ComposeFrame(composer, marked, panel.Grid(), step.panelX, step.panelY, PanelRedraw{},
+                         PieceShower{StorePiece, &frame}, damage);
+            ComposeFrame(scaledComposer, scaled, scaledPanel.Grid(), step.panelX * scale,
+                         step.panelY * scale, PanelRedraw{}, PieceShower{StorePiece, &scaledFrame},
+                         damage);
+            int32_t x = 0, y = 0;
+            EXPECT_EQ(CountDifferences(scaledBack, Enlarged(back, scale), &x, &y), 0)
+                << "first at (" << x << ", " << y << ")";
+        }
+        EndComposing(scaledComposer);
+        for (const PixelGrid& sheet : {scaled.player, scaled.bomb, scaled.wall, scaled.flame})
+            delete[] sheet.pixels;
+    }
+}
+
 TEST(KeyedCopy, RunsLongerThanTheLongestMarkAreCopiedWhole) {
     TestSheet sheet = MakeTestSheet(300, 200, 9);
     ASSERT_EQ(static_cast<int8_t>(sheet.marked[3 * 300] >> 24), LongestRun)  // an opaque row

@@ -83,8 +83,8 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
     ASSERT_EQ(Settings.SkinSelect, DefaultSkinSelect);
     TestSheet sheet = MakeTestSheet(480, 216, 1);
     for (int32_t skin = 0; skin < SkinTotal; ++skin) {
-        World.AliveBySkin[skin] = 8888888 + skin;
-        World.DeathsBySkin[skin] = 99999999;
+        World.AliveBySkin[skin] = 8888 + skin;
+        World.DeathsBySkin[skin] = 9999;
     }
     World.TotalAlive = 12345;
     World.TotalDeaths = 678;
@@ -128,8 +128,6 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
             EXPECT_EQ(wrong, 0) << "icon of skin " << skins[k] << " at x " << iconX;
         }
     }
-    const int32_t count0Right = 32 + 7 * 7;  // "8888888" in the large bold font
-    ASSERT_GT(count0Right, PanelBlockOf(3, 1).iconX) << "the count must reach under the icon";
 
     // The counts in their order, fonts and places, the totals after them.
     ASSERT_GE(text.drawn.size(), 8u);
@@ -137,11 +135,10 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
         const char* text;
         int32_t x, y;
         PanelFont font;
-    } counts[] = {
-        {"8888888", 32, 6, PanelFont::LargeBold},  {"99999999", 32, 20, PanelFont::Small},
-        {"8888891", 96, 6, PanelFont::LargeBold},  {"99999999", 96, 20, PanelFont::Small},
-        {"8888894", 160, 6, PanelFont::LargeBold}, {"99999999", 160, 20, PanelFont::Small},
-        {"12345", 236, 6, PanelFont::LargeBold},   {"678", 236, 20, PanelFont::Small}};
+    } counts[] = {{"8888", 32, 6, PanelFont::LargeBold},   {"9999", 32, 20, PanelFont::Small},
+                  {"8891", 96, 6, PanelFont::LargeBold},   {"9999", 96, 20, PanelFont::Small},
+                  {"8894", 160, 6, PanelFont::LargeBold},  {"9999", 160, 20, PanelFont::Small},
+                  {"12345", 236, 6, PanelFont::LargeBold}, {"678", 236, 20, PanelFont::Small}};
     for (size_t i = 0; i < 8; ++i) {
         const DrawnText& drawn = text.drawn[i];
         EXPECT_EQ(drawn.text, counts[i].text);
@@ -153,11 +150,106 @@ TEST_F(PanelLayoutTest, PictureShowsOutlineIconsOverCountsAndTotals) {
     }
 }
 
+// Digits as wide as the widest face's: 16 pixels in the large font, 14 in the
+// small ones, as the fixture's reaching boxes.
+struct WideText {
+    std::vector<DrawnText> drawn;
+};
+void RecordWide(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
+                PanelFont font, uint32_t colour) {
+    static_cast<WideText*>(context)->drawn.push_back(DrawnText{text, x, y, anchor, font, colour});
+}
+
+// Every count up to 10,000 stays inside its block, before the next icon (or
+// the emblem), and the totals inside the outline, in the widest digits: one
+// that is too wide in its font is written smaller or closer, not past its room.
+TEST_F(PanelLayoutTest, LongCountsStayInsideTheirBlocks) {
+    for (int64_t value : {int64_t{9}, int64_t{999}, int64_t{1000}, int64_t{9999}, int64_t{10000}}) {
+        SCOPED_TRACE(value);
+        for (int32_t skin = 0; skin < SkinTotal; ++skin) {
+            World.AliveBySkin[skin] = static_cast<int32_t>(value);
+            World.DeathsBySkin[skin] = value;
+        }
+        World.TotalAlive = static_cast<int32_t>(value);
+        World.TotalDeaths = value;
+        const int32_t width = PanelWidth(Settings.SkinCount);
+        TestFrame panel(width, PanelHeight);
+        WideText text;
+        ShownPanel shown{};
+        DrawPanelPicture(panel.Grid(), PixelGrid{nullptr, 0, 0},
+                         PanelTextOutput{MeasureWideBox, RecordWide, &text}, FixedClockSeconds,
+                         KeyHintsShown, PixelRect{0, 0, width, PanelHeight}, shown);
+        std::string digits = std::to_string(value);
+        for (int32_t k = 0; k <= Settings.SkinCount; ++k) {
+            const bool totals = k == Settings.SkinCount;
+            const int32_t left = totals ? PanelTotalsX(Settings.SkinCount)
+                                        : PanelBlockOf(Settings.SkinCount, k).countX;
+            const int32_t end = totals ? width - 1 : left + 64 - 26;  // the next icon, the outline
+            for (int32_t top : {6, 20}) {
+                std::string written;
+                for (const DrawnText& drawn : text.drawn) {
+                    if (drawn.anchor != TextAnchor::TopLeft || drawn.y != top || drawn.x < left ||
+                        drawn.x >= end)
+                        continue;
+                    written += drawn.text;
+                    EXPECT_LE(drawn.x + MeasureWideBox(nullptr, drawn.text.c_str(), drawn.font),
+                              end)
+                        << "\"" << drawn.text << "\" of block " << k << " at row " << top;
+                }
+                EXPECT_EQ(written, digits) << "block " << k << " at row " << top;
+            }
+        }
+    }
+}
+
+// At a display scale the picture is the same picture enlarged, outside its
+// text: the outline and the fill, the icons; and each text is written at the
+// scaled place, in the same font, which the platform draws scale times as
+// high.
+TEST_F(PanelLayoutTest, PictureAtAScaleIsThePictureAtOneEnlargedOutsideItsText) {
+    TestSheet sheet = MakeTestSheet(480, 216, 1);
+    for (int32_t skin = 0; skin < SkinTotal; ++skin) World.AliveBySkin[skin] = 10000;
+    World.TotalAlive = 10000;
+    const int32_t width = PanelWidth(Settings.SkinCount);
+    TestFrame atOne(width, PanelHeight);
+    BoxText textAtOne{PixelGrid{nullptr, 0, 0}, {}};
+    ShownPanel shown{};
+    DrawPanelPicture(atOne.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &textAtOne},
+                     FixedClockSeconds, KeyHintsShown, PixelRect{0, 0, width, PanelHeight}, shown);
+    for (int32_t scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        const PixelGrid scaledSheet = ScaledKeyedSheet(sheet.Marked(), scale);
+        TestFrame scaled(width * scale, PanelHeight * scale);
+        BoxText text{PixelGrid{nullptr, 0, 0}, {}};
+        DrawPanelPicture(scaled.Grid(), scaledSheet, PanelTextOutput{MeasureBox, DrawBox, &text},
+                         FixedClockSeconds, KeyHintsShown,
+                         PixelRect{0, 0, scaled.width, scaled.height}, shown);
+        delete[] scaledSheet.pixels;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < scaled.height; ++y)
+            for (int32_t x = 0; x < scaled.width; ++x)
+                wrong += scaled.pixels[static_cast<size_t>(y) * scaled.width + x] !=
+                         atOne.pixels[static_cast<size_t>(y / scale) * width + x / scale];
+        EXPECT_EQ(wrong, 0);
+        // The counts and the status lines' right ends, in order.
+        ASSERT_EQ(text.drawn.size(), textAtOne.drawn.size());
+        for (size_t i = 0; i < text.drawn.size(); ++i) {
+            const DrawnText &drawn = text.drawn[i], &wanted = textAtOne.drawn[i];
+            EXPECT_EQ(drawn.text, wanted.text);
+            EXPECT_EQ(drawn.font, wanted.font);
+            EXPECT_EQ(drawn.y, wanted.y * scale) << drawn.text;
+            if (wanted.anchor == TextAnchor::TopLeft || wanted.x == width - 4) {
+                EXPECT_EQ(drawn.x, wanted.x * scale) << drawn.text;
+            }
+        }
+    }
+}
+
 // A kept picture drawn again only where its reading changed must be the
 // picture drawn whole for the new reading: one living count, one death
 // count, counts that grow and shrink past their neighbours, the clock alone,
 // all at once, and nothing. Texts reach across the border between the counts
-// and the status lines, and wide counts under the next block's icon.
+// and the status lines, and counts too wide for their blocks.
 TEST_F(PanelLayoutTest, PictureDrawnAgainInPartIsThePictureDrawnWhole) {
     TestSheet sheet = MakeTestSheet(480, 216, 1);
     const int32_t width = PanelWidth(Settings.SkinCount);
@@ -326,11 +418,14 @@ TEST_F(PanelLayoutTest, CountsPast32BitsAndTheTimerAcrossTheWrap) {
     ShownPanel shown{};
     DrawPanelPicture(panel.Grid(), sheet.Marked(), PanelTextOutput{MeasureBox, DrawBox, &text}, now,
                      KeyHintsShown, PixelRect{0, 0, panel.width, panel.height}, shown);
-    bool countShown = false, timerShown = false;
+    // The total's digits, written closer together as they are many.
+    std::string count;
+    bool timerShown = false;
     for (const DrawnText& drawn : text.drawn) {
-        countShown |= drawn.text == "4294967296";
+        if (drawn.y == PanelDeathsTop && drawn.x >= PanelTotalsX(Settings.SkinCount))
+            count += drawn.text;
         timerShown |= drawn.text == "1:15";
     }
-    EXPECT_TRUE(countShown);
+    EXPECT_EQ(count, "4294967296");
     EXPECT_TRUE(timerShown);
 }

@@ -99,6 +99,7 @@ struct TextGroup {
     int32_t left, top, right, bottom;  // the box on the frame
     std::vector<uint32_t> colours;     // the parts' colours in the calls' order, repeats dropped
     bool fromRight;
+    int32_t overhang;  // GlyphOverhang at the panel's scale
 };
 
 int32_t CellHeight(const std::string& font) { return font == "large-bold" ? 16 : 14; }
@@ -124,7 +125,9 @@ bool ReadGroups(const char* path, std::vector<TextGroup>& groups) {
             continue;
         std::string text = line + used + 1;  // after the one space
         if (!text.empty() && text.back() == '\n') text.pop_back();
-        const int32_t cell = CellHeight(font);
+        // A panel drawn at a display scale has cells that many times as high.
+        const int32_t scale = PanelScaleOf(panelHeight);
+        const int32_t cell = CellHeight(font) * scale;
         const bool fromRight = std::strcmp(anchor, "bottom-right") == 0;
         const bool samePoint =
             fromRight && !groups.empty() && groups.back().fromRight && x == lastX && y == lastY;
@@ -135,7 +138,8 @@ bool ReadGroups(const char* path, std::vector<TextGroup>& groups) {
                                        panelX + x,
                                        panelY + (fromRight ? y : y + cell),
                                        {},
-                                       fromRight});
+                                       fromRight,
+                                       GlyphOverhang * scale});
             characters = 0;
         }
         TextGroup& group = groups.back();
@@ -157,7 +161,7 @@ bool ReadGroups(const char* path, std::vector<TextGroup>& groups) {
 }
 
 bool Inside(const TextGroup& group, int32_t x, int32_t y) {
-    return x >= group.left - GlyphOverhang && x < group.right + GlyphOverhang && y >= group.top &&
+    return x >= group.left - group.overhang && x < group.right + group.overhang && y >= group.top &&
            y < group.bottom;
 }
 

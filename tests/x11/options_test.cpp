@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"-window-id", "0x100000000"}, "too large"},
                     BadLine{{"-window-id", "99999999999999999999999999"}, "too large"},
                     BadLine{{"-window-id", "0x"}, "not a number"},
+                    BadLine{{"-scale", "two"}, "\"two\" is not a number"},
                     BadLine{{"-seed", "-fps"}, "not a number"}, BadLine{{"-"}, "unknown option -"},
                     BadLine{{"-max-players"}, "needs a value"},
                     BadLine{{"-fps", "800x600"}, "unexpected argument"}));
@@ -225,6 +226,35 @@ INSTANTIATE_TEST_SUITE_P(
                         50,
                         25,
                         50}));
+
+// The display scale: -scale N within its bounds, else the desktop's DPI
+// (Xft.dpi, 0 when none) rounded to a whole scale.
+TEST(ProgramOptions, ScaleFromTheOptionElseTheDesktopDpi) {
+    const struct {
+        std::vector<const char*> line;
+        int32_t desktopDpi;
+        int32_t scale;
+    } cases[] = {
+        {{}, 0, 1},
+        {{}, 96, 1},
+        {{}, 143, 1},
+        {{}, 144, 2},
+        {{}, 192, 2},
+        {{}, 240, 3},
+        {{}, 1000000, 8},
+        {{"-scale", "2"}, 96, 2},
+        {{"-scale", "1"}, 192, 1},
+        {{"-scale", "0"}, 192, 1},
+        {{"-scale", "99"}, 96, 8},
+    };
+    for (const auto& c : cases) {
+        ProgramOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(c.line, options, error)) << error;
+        EXPECT_EQ(ProgramDisplayScale(options, c.desktopDpi), c.scale)
+            << (c.line.empty() ? "no -scale" : c.line[1]) << " at " << c.desktopDpi << " DPI";
+    }
+}
 
 TEST(ProgramOptions, DefaultsScaleWithTheWindow) {
     ProgramOptions options;

@@ -64,11 +64,14 @@ start_run() {
 
 # Screen size, then zorbek's options. Sizes that are not whole bands of the
 # composer's, a crowd that breeds, bombs and leaves walls, one that thins out,
-# and a run whose last 220 ticks drift the panel 200 pixels left.
+# a run whose last 220 ticks drift the panel 200 pixels left, and a run at
+# display scale 2: the frame of the arena of 512 x 384 with each pixel a
+# square of four, the panel's text at the scaled places and heights.
 cases=(
   "1024x768 -seed 7 -test-ticks 600"
   "1000x700 -seed 3 -test-ticks 900 -start-players 400 -wall-spawn 60 -skins 2,5,8,9"
   "1024x768 -seed 21 -test-ticks 1100"
+  "1024x768 -seed 7 -test-ticks 600 -scale 2"
 )
 for entry in "${cases[@]}"; do
   read -r size options <<<"$entry"
@@ -81,6 +84,20 @@ for entry in "${cases[@]}"; do
   wait_gone "$pid" 1 || fail "zorbek did not end"
 done
 echo "ok: after ${#cases[@]} runs the screen is the composed frame"
+
+# Without -scale, the scale of the desktop's Xft.dpi: 192 draws at 2.
+start_display 1024x768
+echo "Xft.dpi: 192" | xrdb -nocpp -merge
+"$compose" "$art" 1024x768 "$test_dir/frame.ppm" "$test_dir/text.txt" -seed 7 -test-ticks 600 \
+  -scale 2 || fail "zorbek-frame -scale 2"
+"$zorbek" -fullscreen -seed 7 -test-ticks 600 &
+pid=$!
+started "$pid"
+xdotool search --sync --onlyvisible --name '^Zorbek$' >/dev/null
+screen_is_frame || fail "Xft.dpi 192: the screen is not the composed frame at scale 2"
+kill "$pid"
+wait_gone "$pid" 1 || fail "zorbek did not end"
+echo "ok: Xft.dpi 192 draws at scale 2"
 
 # A window over the bottom left of the arena and its corner, clear of the
 # panel; the World holds still, so nothing but the repaint of what was
@@ -101,4 +118,4 @@ cat "$test_dir/check"
 echo "ok: an uncovered part of the window is repainted, the frames-per-second corner too"
 kill "$pid"
 wait_gone "$pid" 1 || fail "zorbek did not end"
-echo "screen_frame_test: 2 passed, 0 failed"
+echo "screen_frame_test: 3 passed, 0 failed"

@@ -27,10 +27,13 @@ fail() {
   exit 1
 }
 
+# Starts Xvfb of SIZE (WxH) and DEPTH (default 24) and exports its DISPLAY.
+# It keeps the root window's properties (the resources xrdb sets) when its
+# last client goes.
 start_display() {
   local fifo="$test_dir/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x${2:-24}" -nolisten tcp 3>"$fifo" >"$test_dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x${2:-24}" -nolisten tcp -noreset 3>"$fifo" >"$test_dir/xvfb.log" 2>&1 &
   started $!
   local number
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start"

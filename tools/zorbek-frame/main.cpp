@@ -5,7 +5,10 @@
 //
 // The run is the Linux executable's own for a window of that size and the
 // same options (-seed, the settings, -test-ticks for the number of ticks), on
-// a fixed wall clock. FRAME.ppm gets the composed frame (binary PPM); the
+// a fixed wall clock; with -scale N on the window's size over N, the frame
+// composed there and each of its pixels made a square of N x N, and the
+// panel's place and texts those of its picture at that scale. FRAME.ppm gets
+// the composed frame (binary PPM); the
 // panel's text, drawn by each platform's fonts, is not in it. TEXT.txt gets
 // the panel's place and every text the panel asked for, one a line:
 //   panel X Y WIDTH HEIGHT
@@ -52,6 +55,7 @@ const char* FontName(PanelFont font) {
 }
 
 int32_t MeasureNothing(void*, const char*, PanelFont) { return 0; }
+void DrawNothing(void*, const char*, int32_t, int32_t, TextAnchor, PanelFont, uint32_t) {}
 
 void ListText(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
               PanelFont font, uint32_t colour) {
@@ -106,9 +110,12 @@ int main(int argc, char** argv) {
         return ExitFailure;
     }
 
+    // No desktop names a DPI here: -scale alone.
+    const int32_t scale = ProgramDisplayScale(options, 0);
+    const int32_t logicalWidth = width / scale, logicalHeight = height / scale;
     WallClockSource = FixedClock;
     SeedProgramRandom(options);
-    StartProgramArena(options, width, height);
+    StartProgramArena(options, logicalWidth, logicalHeight);
     for (uint32_t tick = 0; tick < options.testTicks; ++tick) {
         SimulateTick();
         MoveInfoPanel();
@@ -119,20 +126,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorbek-frame: cannot write %s\n", argv[4]);
         return ExitFailure;
     }
-    std::fprintf(textList, "panel %d %d %d %d\n", InfoPanel.x, InfoPanel.y, InfoPanel.width,
-                 InfoPanel.height);
+    std::fprintf(textList, "panel %d %d %d %d\n", InfoPanel.x * scale, InfoPanel.y * scale,
+                 InfoPanel.width * scale, InfoPanel.height * scale);
+    // The texts where the panel's picture at the scale puts them; the picture
+    // composed is the one at scale 1, without text.
+    std::vector<uint32_t> scaledPanelPixels(static_cast<size_t>(InfoPanel.width) * scale *
+                                            InfoPanel.height * scale);
+    const PixelGrid scaledPanel{scaledPanelPixels.data(), InfoPanel.width * scale,
+                                InfoPanel.height * scale};
+    ShownPanel shown{};
+    DrawPanelPicture(scaledPanel, PixelGrid{nullptr, 0, 0},
+                     PanelTextOutput{MeasureNothing, ListText, textList}, WallClockSeconds(),
+                     KeyHintsShown, PixelRect{0, 0, scaledPanel.width, scaledPanel.height}, shown);
+    const bool listed = std::fclose(textList) == 0;
     std::vector<uint32_t> panelPixels(static_cast<size_t>(InfoPanel.width) * InfoPanel.height);
     const PixelGrid panel{panelPixels.data(), InfoPanel.width, InfoPanel.height};
-    ShownPanel shown{};
-    DrawPanelPicture(panel, sheets.player, PanelTextOutput{MeasureNothing, ListText, textList},
+    DrawPanelPicture(panel, sheets.player, PanelTextOutput{MeasureNothing, DrawNothing, nullptr},
                      WallClockSeconds(), KeyHintsShown, PixelRect{0, 0, panel.width, panel.height},
                      shown);
-    const bool listed = std::fclose(textList) == 0;
 
-    std::vector<uint32_t> backPixels(static_cast<size_t>(width) * height, 0);
-    PixelGrid back{backPixels.data(), width, height};
+    std::vector<uint32_t> backPixels(static_cast<size_t>(logicalWidth) * logicalHeight, 0);
+    PixelGrid back{backPixels.data(), logicalWidth, logicalHeight};
     FrameComposer composer;
-    if (!BeginComposing(composer, width, height, 1)) {  // one frame: always whole
+    if (!BeginComposing(composer, logicalWidth, logicalHeight, 1)) {  // one frame: always whole
         std::fputs("zorbek-frame: out of memory\n", stderr);
         return ExitFailure;
     }
@@ -141,7 +157,12 @@ int main(int argc, char** argv) {
                  WholePanelRedraw(panel.width, panel.height), PieceShower{StorePiece, &back},
                  damage);
     EndComposing(composer);
-    if (!listed || !WriteFrame(argv[3], back)) {
+    std::vector<uint32_t> shownPixels(static_cast<size_t>(width) * height, 0);
+    for (int32_t y = 0; y < logicalHeight * scale; ++y)
+        for (int32_t x = 0; x < logicalWidth * scale; ++x)
+            shownPixels[static_cast<size_t>(y) * width + x] =
+                backPixels[static_cast<size_t>(y / scale) * logicalWidth + x / scale];
+    if (!listed || !WriteFrame(argv[3], PixelGrid{shownPixels.data(), width, height})) {
         std::fprintf(stderr, "zorbek-frame: cannot write %s or %s\n", argv[3], argv[4]);
         return ExitFailure;
     }

@@ -76,10 +76,12 @@ void StorePiece(void* target, const PixelGrid& piece, int32_t left, int32_t top)
                     static_cast<size_t>(piece.width) * sizeof *piece.pixels);
 }
 
-bool BeginComposing(FrameComposer& composer, int32_t width, int32_t height, int64_t rectCost) {
+bool BeginComposing(FrameComposer& composer, int32_t width, int32_t height, int64_t rectCost,
+                    int32_t scale) {
     composer.width = composer.height = 0;  // nothing composes until all is had
     composer.composedBefore = false;
     composer.rectCost = rectCost > 0 ? rectCost : 1;
+    composer.scale = scale > 0 ? scale : 1;
     composer.lastPanel = PlacedPanel{};
     for (FrameSprites& frame : composer.sprites) ForgetSprites(frame);
     // The tiles and the filing refuse a side past MostFrameSide.
@@ -105,7 +107,7 @@ void ComposeFrame(FrameComposer& composer, const SpriteSheetPixels& sheets,
     if (!composer.width) return;
     composer.current ^= 1;
     FrameSprites& sprites = composer.sprites[composer.current];
-    QueueWorld(sprites, sheets, composer.width, composer.height);
+    QueueWorld(sprites, sheets, composer.width, composer.height, composer.scale);
     PlacedPanel panel{panelPicture.pixels ? panelPicture : PixelGrid{nullptr, 0, 0}, panelX, panelY,
                       PixelRect{0, 0, 0, 0}};
     panel.onFrame = ClipToGrid(PixelGrid{nullptr, composer.width, composer.height}, panelX, panelY,

@@ -55,6 +55,7 @@ struct PieceMemoryRelease {
 struct FrameComposer {
     int32_t width = 0, height = 0;  // of the frame, 0 when not composing
     int64_t rectCost = 1;           // in pixels, see BeginComposing
+    int32_t scale = 1;              // frame pixels a side of an arena pixel
     FrameSprites sprites[2];        // this frame's and the last one's, see `current`
     int32_t current = 0;            // which of `sprites` is this frame's
     OpaqueBoxTable opaqueBoxes;     // forgotten when the sheets change
@@ -73,10 +74,15 @@ struct FrameComposer {
 // rectangle costs the platform, as the number of pixels it copies in that
 // time: damage is cut into the rectangles that cost least, and it is the
 // whole frame where that costs less. Call it again when the sheets change.
+// At `scale` each arena pixel is a square of scale x scale frame pixels: the
+// World's records at scale times their places, from sheets scaled alike
+// (ScaledKeyedSheet); the frame's size, the damage and the panel's picture
+// and place are in frame pixels.
 // False when the composer's tables cannot be had, or the frame is wider or
 // taller than 65,535 pixels; then there is nothing to compose until the next
 // call.
-bool BeginComposing(FrameComposer& composer, int32_t width, int32_t height, int64_t rectCost);
+bool BeginComposing(FrameComposer& composer, int32_t width, int32_t height, int64_t rectCost,
+                    int32_t scale = 1);
 
 // One frame, as if drawn whole on black: walls, bombs, flames and players of
 // the World from `sheets` (each list from its head, later drawing covering

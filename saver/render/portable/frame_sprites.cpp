@@ -18,12 +18,16 @@ bool SameSprite(const SpriteCopy& a, const SpriteCopy& b) {
 
 // Keeps the size x size square at (sourceX, sourceY) of `sheet`, centred on
 // (x, y), as `record`'s in `frame`, of width x height, if it reaches the
-// frame and lies wholly on the sheet.
-void QueueSprite(FrameSprites& frame, int32_t width, int32_t height, const void* record,
-                 const PixelGrid& sheet, int32_t sourceX, int32_t sourceY, int32_t size, int32_t x,
-                 int32_t y) {
-    const int64_t left = static_cast<int64_t>(x) - size / 2;
-    const int64_t top = static_cast<int64_t>(y) - size / 2;
+// frame and lies wholly on the sheet; all in arena pixels, each `scale` frame
+// and sheet pixels a side.
+void QueueSprite(FrameSprites& frame, int32_t width, int32_t height, int32_t scale,
+                 const void* record, const PixelGrid& sheet, int32_t sourceX, int32_t sourceY,
+                 int32_t size, int32_t x, int32_t y) {
+    const int64_t left = (static_cast<int64_t>(x) - size / 2) * scale;
+    const int64_t top = (static_cast<int64_t>(y) - size / 2) * scale;
+    sourceX *= scale;
+    sourceY *= scale;
+    size *= scale;
     if (size <= 0 || left >= width || top >= height || left + size <= 0 || top + size <= 0 ||
         !sheet.pixels || sourceX < 0 || sourceY < 0 || sourceX > sheet.width - size ||
         sourceY > sheet.height - size)
@@ -84,25 +88,25 @@ void AddSpriteDamage(OpaqueBoxTable& opaqueBoxes, DamagedTiles& tiles, const Spr
 
 }  // namespace
 
-void QueueWorld(FrameSprites& frame, const SpriteSheetPixels& sheets, int32_t width,
-                int32_t height) {
+void QueueWorld(FrameSprites& frame, const SpriteSheetPixels& sheets, int32_t width, int32_t height,
+                int32_t scale) {
     ForgetSprites(frame);
     for (const Wall* wall = World.walls; wall; wall = wall->next)
-        QueueSprite(frame, width, height, wall, sheets.wall, wall->frame * wall->size, 0,
+        QueueSprite(frame, width, height, scale, wall, sheets.wall, wall->frame * wall->size, 0,
                     wall->size, wall->x, wall->y);
     frame.listEnds[WallList] = frame.count;
     for (const Bomb* bomb = World.bombs; bomb; bomb = bomb->next)
-        QueueSprite(frame, width, height, bomb, sheets.bomb, bomb->frame * bomb->size, 0,
+        QueueSprite(frame, width, height, scale, bomb, sheets.bomb, bomb->frame * bomb->size, 0,
                     bomb->size, bomb->x, bomb->y);
     frame.listEnds[BombList] = frame.count;
     for (const Flame* flame = World.flames; flame; flame = flame->next)
-        QueueSprite(frame, width, height, flame, sheets.flame,
+        QueueSprite(frame, width, height, scale, flame, sheets.flame,
                     (flame->shapeBase + flame->step) * flame->size, 0, flame->size, flame->x,
                     flame->y);
     frame.listEnds[FlameList] = frame.count;
     for (const Player* player = World.players; player; player = player->next) {
         const int32_t pitch = player->size + 1;  // a cell's 24th row and column separate
-        QueueSprite(frame, width, height, player, sheets.player,
+        QueueSprite(frame, width, height, scale, player, sheets.player,
                     (player->frameBase + player->walkPhase) * pitch, player->skin * pitch,
                     player->size, player->x, player->y);
     }

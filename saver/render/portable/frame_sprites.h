@@ -39,9 +39,11 @@ struct FrameSprites {
 // covers earlier, as the sprites overlap on screen), as the sprites of a
 // frame of width x height: those that reach the frame and whose squares lie
 // wholly on their sheets, so that their places fit 32 bits. A sprite that
-// finds no memory is left out.
-void QueueWorld(FrameSprites& frame, const SpriteSheetPixels& sheets, int32_t width,
-                int32_t height);
+// finds no memory is left out. At `scale` every arena pixel is a square of
+// scale x scale frame pixels, and the sheets are scaled alike
+// (ScaledKeyedSheet).
+void QueueWorld(FrameSprites& frame, const SpriteSheetPixels& sheets, int32_t width, int32_t height,
+                int32_t scale);
 
 // A frame without sprites, as when none could be filed.
 void ForgetSprites(FrameSprites& frame);

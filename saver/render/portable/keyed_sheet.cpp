@@ -1,6 +1,7 @@
 #include "render/portable/keyed_sheet.h"
 
 #include <cstddef>
+#include <new>
 
 #include "sim/rules.h"
 
@@ -82,6 +83,21 @@ void EncodeKeyRuns(const PixelGrid& sheet) {
             after = run;
         }
     }
+}
+
+PixelGrid ScaledKeyedSheet(const PixelGrid& sheet, int32_t scale) {
+    if (!sheet.pixels || scale < 1) return PixelGrid{nullptr, 0, 0};
+    const int32_t width = sheet.width * scale, height = sheet.height * scale;
+    uint32_t* pixels = new (std::nothrow) uint32_t[static_cast<size_t>(width) * height];
+    if (!pixels) return PixelGrid{nullptr, 0, 0};
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* from = sheet.pixels + static_cast<size_t>(y / scale) * sheet.width;
+        uint32_t* to = pixels + static_cast<size_t>(y) * width;
+        for (int32_t x = 0; x < width; ++x) to[x] = from[x / scale] & ColourBits;
+    }
+    const PixelGrid scaled{pixels, width, height};
+    EncodeKeyRuns(scaled);
+    return scaled;
 }
 
 PixelRect OpaqueBoxOf(const SpriteCopy& sprite) {

@@ -19,6 +19,11 @@ constexpr int32_t LongestRun = 127;                            // fits a signed 
 // the pixels come with, as a colour-keyed blit's does.
 void EncodeKeyRuns(const PixelGrid& sheet);
 
+// `sheet` with each pixel made a square of scale x scale, run-marked, in
+// memory of new[] that the caller frees: drawn at a display scale, a sprite's
+// copy stays a copy of keyed rows. None when the memory cannot be had.
+PixelGrid ScaledKeyedSheet(const PixelGrid& sheet, int32_t scale);
+
 // One square of a run-marked sheet, `size` x `size` from `source` on, to be put
 // with that pixel at (left, top) of a target.
 struct SpriteCopy {

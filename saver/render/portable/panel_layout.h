@@ -40,6 +40,25 @@ int32_t PanelTotalsX(int32_t skinCount);
 
 int32_t PanelWidth(int32_t skinCount);
 
+// A picture PanelHeight x scale high is the panel at that display scale
+// (display_scale.h): every length of its layout, its outline and the icons
+// scale times as large, the fonts' cells scale times as high. Below twice
+// PanelHeight, 1.
+int32_t PanelScaleOf(int32_t pictureHeight);
+
+// A count's room right of its place: a skin's to a pixel before the next
+// block's icon, the totals' to a pixel before the outline (at scale 1).
+constexpr int32_t PanelCountRoom = 37;
+constexpr int32_t PanelTotalsRoom = 46;
+
+// A count with the top-left of its text at (x, y) in `font`, within `room`
+// pixels: one wider than its room is written in the small face, and if that
+// is still too wide with its characters drawn closer together, the last
+// ending at the room's end, so that long counts stay inside their blocks
+// and the panel keeps its size and places.
+void WritePanelCount(const PanelTextOutput& text, int32_t x, int32_t y, int64_t value,
+                     PanelFont font, int32_t room);
+
 // One status line: label, highlight and rest side by side, laid out from the
 // right so that the line ends a few pixels left of `rightEdge`, all on the
 // bottom line `baselineY`. `highlight` and `rest` may be null. Gives the

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "render/portable/display_scale.h"
 #include "render/portable/keyed_sheet.h"
 #include "render/portable/panel_text.h"
 #include "render/win32/frame_renderer.h"
@@ -25,7 +26,7 @@ HBITMAP LoadSheet(HINSTANCE resources, int id) {
 
 // The sheet's pixels as the screen holds them, so that a copy shows exactly
 // what a blit from the sheet would, run-marked for the frame composer.
-PixelGrid ReadSheetPixels(HBITMAP sheet) {
+PixelGrid ReadSheetPixels(HBITMAP sheet, int32_t scale) {
     PixelGrid read{nullptr, 0, 0};
     BITMAP description{};
     if (!sheet || !GetObjectA(sheet, sizeof description, &description)) return read;
@@ -46,7 +47,10 @@ PixelGrid ReadSheetPixels(HBITMAP sheet) {
     }
     read = PixelGrid{pixels, width, height};
     EncodeKeyRuns(read);
-    return read;
+    if (scale == 1) return read;
+    const PixelGrid scaled = ScaledKeyedSheet(read, scale);
+    delete[] pixels;
+    return scaled;
 }
 
 void Release(PixelGrid& sheet) {
@@ -62,7 +66,15 @@ void Release(Handle& handle) {
 
 }  // namespace
 
-void LoadDrawingAssets(HINSTANCE resources, BOOL previewMode) {
+int32_t ScreenDpi() {
+    WindowDC screen(nullptr);
+    return screen.valid() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : BaseDpi;
+}
+
+int32_t ScreenDisplayScale() { return DisplayScaleOf(ScreenDpi()); }
+
+void LoadDrawingAssets(HINSTANCE resources, BOOL previewMode, int32_t scale) {
+    DrawingAssets.scale = previewMode ? 1 : scale;
     if (previewMode) {
         DrawingAssets.PreviewPicture = LoadSheet(resources, IDB_PREVIEW_PICTURE);
         BITMAP picture{};
@@ -74,19 +86,20 @@ void LoadDrawingAssets(HINSTANCE resources, BOOL previewMode) {
         return;
     }
     DrawingAssets.LargeBoldFont =
-        CreateSaverFont(PanelFontCellHeight(PanelFont::LargeBold), FW_BOLD);
-    DrawingAssets.SmallFont = CreateSaverFont(PanelFontCellHeight(PanelFont::Small), FW_NORMAL);
+        CreateSaverFont(PanelFontCellHeight(PanelFont::LargeBold) * scale, FW_BOLD);
+    DrawingAssets.SmallFont =
+        CreateSaverFont(PanelFontCellHeight(PanelFont::Small) * scale, FW_NORMAL);
     DrawingAssets.SmallBoldFont =
-        CreateSaverFont(PanelFontCellHeight(PanelFont::SmallBold), FW_BOLD);
+        CreateSaverFont(PanelFontCellHeight(PanelFont::SmallBold) * scale, FW_BOLD);
     DrawingAssets.PlayerSheet = LoadSheet(resources, IDB_PLAYER_SHEET);
     DrawingAssets.FlameSheet = LoadSheet(resources, IDB_FLAME_SHEET);
     DrawingAssets.WallSheet = LoadSheet(resources, IDB_WALL_SHEET);
     DrawingAssets.BombSheet = LoadSheet(resources, IDB_BOMB_SHEET);
     DrawingAssets.IconStrip = LoadSheet(resources, IDB_ICON_STRIP);
-    DrawingAssets.SheetPixels.player = ReadSheetPixels(DrawingAssets.PlayerSheet);
-    DrawingAssets.SheetPixels.flame = ReadSheetPixels(DrawingAssets.FlameSheet);
-    DrawingAssets.SheetPixels.wall = ReadSheetPixels(DrawingAssets.WallSheet);
-    DrawingAssets.SheetPixels.bomb = ReadSheetPixels(DrawingAssets.BombSheet);
+    DrawingAssets.SheetPixels.player = ReadSheetPixels(DrawingAssets.PlayerSheet, scale);
+    DrawingAssets.SheetPixels.flame = ReadSheetPixels(DrawingAssets.FlameSheet, scale);
+    DrawingAssets.SheetPixels.wall = ReadSheetPixels(DrawingAssets.WallSheet, scale);
+    DrawingAssets.SheetPixels.bomb = ReadSheetPixels(DrawingAssets.BombSheet, scale);
 }
 
 void FreeDrawingAssets() {
@@ -102,6 +115,7 @@ void FreeDrawingAssets() {
     Release(DrawingAssets.SmallBoldFont);
     DrawingAssets.previewWidth = 0;
     DrawingAssets.previewHeight = 0;
+    DrawingAssets.scale = 1;
     Release(DrawingAssets.SheetPixels.player);
     Release(DrawingAssets.SheetPixels.flame);
     Release(DrawingAssets.SheetPixels.wall);

@@ -19,6 +19,9 @@ struct DrawingAssetSet {
     HFONT SmallBoldFont;     // status highlights
     int32_t previewWidth;
     int32_t previewHeight;
+    // Full-screen mode: screen pixels a side of an arena pixel, which the
+    // sheets and the fonts are scaled by; 1 in preview mode.
+    int32_t scale;
     // Full-screen mode: the four keyed sheets read out at load, run-marked,
     // for the frame composer to copy from.
     SpriteSheetPixels SheetPixels;
@@ -28,9 +31,15 @@ extern DrawingAssetSet DrawingAssets;
 
 constexpr COLORREF SpriteKeyColour = RGB(255, 0, 255);
 
+// The screen's DPI (96 is 100 %), and its display scale (display_scale.h).
+int32_t ScreenDpi();
+int32_t ScreenDisplayScale();
+
 // Preview mode loads the preview picture alone; full screen the fonts and
-// sheets. The bitmaps are the resources of the module `resources`.
-void LoadDrawingAssets(HINSTANCE resources, BOOL previewMode);
+// sheets, at `scale` (the sheets' pixels made squares of scale x scale, the
+// fonts' cells scale times as high). The bitmaps are the resources of the
+// module `resources`.
+void LoadDrawingAssets(HINSTANCE resources, BOOL previewMode, int32_t scale);
 // Deletes every handle and pixel array that exists, and the frame renderer's
 // kept surfaces, and leaves the set empty.
 void FreeDrawingAssets();

@@ -54,19 +54,22 @@ void ReleasePanelSurface() {
     KeepPanelOn(Renderer.panel, PixelGrid{nullptr, 0, 0});
 }
 
-// The composer ready for frames of the client size, started afresh on a new
-// size. False when it cannot compose.
+// The composer ready for frames of the client size at the assets' scale,
+// started afresh on a new size. False when it cannot compose.
 bool PrepareComposer(int32_t width, int32_t height) {
     FrameComposer& composer = Renderer.composer;
-    if (composer.width == width && composer.height == height) return true;
-    return BeginComposing(composer, width, height, CopyCostInPixels);
+    const int32_t scale = DrawingAssets.scale;
+    if (composer.width == width && composer.height == height && composer.scale == scale)
+        return true;
+    return BeginComposing(composer, width, height, CopyCostInPixels, scale);
 }
 
-// The panel's picture surface at the panel's size and its DC, remade only
+// The panel's picture surface at the panel's size on the screen and its DC, remade only
 // when the size changes; then its picture is drawn anew. None when either
 // cannot be had.
 void PreparePanelSurface() {
-    const int32_t width = InfoPanel.width, height = InfoPanel.height;
+    const int32_t width = InfoPanel.width * DrawingAssets.scale;
+    const int32_t height = InfoPanel.height * DrawingAssets.scale;
     if (KeptPanelIs(Renderer.panel, width, height)) return;
     ReleasePanelSurface();
     if (width <= 0 || height <= 0) return;
@@ -134,8 +137,8 @@ int64_t ComposeNextFrame(HWND window) {
     const PanelRedraw panelRedrawn = PreparePanelPicture(now);
     WindowCopy copy{dc.get(), 0};
     ComposeFrame(Renderer.composer, DrawingAssets.SheetPixels, KeptPanelPicture(Renderer.panel),
-                 InfoPanel.x, InfoPanel.y, panelRedrawn, PieceShower{CopyPieceToWindow, &copy},
-                 Renderer.damage);
+                 InfoPanel.x * DrawingAssets.scale, InfoPanel.y * DrawingAssets.scale, panelRedrawn,
+                 PieceShower{CopyPieceToWindow, &copy}, Renderer.damage);
     return copy.pixels;
 }
 

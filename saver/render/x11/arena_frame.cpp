@@ -25,8 +25,22 @@ constexpr int32_t CornerTextY = 3;
 
 struct ArenaAssets {
     DecodedSheets decoded;
-    SpriteSheetPixels sheets;  // over the decoded pixels, run-marked
+    SpriteSheetPixels sheets;        // over the decoded pixels, run-marked
+    SpriteSheetPixels scaledSheets;  // new[] memory at a scale above 1, else none
+    int32_t scale = 1;
 };
+
+// The sheets the frames are composed from.
+const SpriteSheetPixels& ShownSheets(const ArenaAssets& assets) {
+    return assets.scale > 1 ? assets.scaledSheets : assets.sheets;
+}
+
+void FreeScaledSheets(SpriteSheetPixels& sheets) {
+    for (PixelGrid* sheet : {&sheets.player, &sheets.bomb, &sheets.wall, &sheets.flame}) {
+        delete[] sheet->pixels;
+        *sheet = PixelGrid{nullptr, 0, 0};
+    }
+}
 
 // What the executable's frames are made with: the assets, the panel's
 // picture, and the composer, whose pieces are kept into the frame image's
@@ -43,19 +57,31 @@ ArenaFrameState ArenaFrame;
 
 }  // namespace
 
-bool LoadArenaAssets() {
-    SpriteSheetPixels& sheets = ArenaFrame.assets.sheets;
-    DecodedSheets& decoded = ArenaFrame.assets.decoded;
+bool LoadArenaAssets(int32_t scale) {
+    ArenaAssets& assets = ArenaFrame.assets;
+    SpriteSheetPixels& sheets = assets.sheets;
+    DecodedSheets& decoded = assets.decoded;
     auto load = [](const EmbeddedFile& file, DecodedImage& image, PixelGrid& grid) {
         return DecodeKeyedSheet(file.bytes, file.size, image, grid);
     };
-    return load(PlayerSheetFile, decoded.player, sheets.player) &&
-           load(BombSheetFile, decoded.bomb, sheets.bomb) &&
-           load(WallSheetFile, decoded.wall, sheets.wall) &&
-           load(FlameSheetFile, decoded.flame, sheets.flame) && LoadPanelFonts();
+    if (!load(PlayerSheetFile, decoded.player, sheets.player) ||
+        !load(BombSheetFile, decoded.bomb, sheets.bomb) ||
+        !load(WallSheetFile, decoded.wall, sheets.wall) ||
+        !load(FlameSheetFile, decoded.flame, sheets.flame) || !LoadPanelFonts(scale))
+        return false;
+    assets.scale = scale > 1 ? scale : 1;
+    if (assets.scale > 1) {
+        SpriteSheetPixels& scaled = assets.scaledSheets;
+        scaled.player = ScaledKeyedSheet(sheets.player, assets.scale);
+        scaled.bomb = ScaledKeyedSheet(sheets.bomb, assets.scale);
+        scaled.wall = ScaledKeyedSheet(sheets.wall, assets.scale);
+        scaled.flame = ScaledKeyedSheet(sheets.flame, assets.scale);
+    }
+    return true;
 }
 
 void FreeArenaAssets() {
+    FreeScaledSheets(ArenaFrame.assets.scaledSheets);
     ArenaFrame.assets = ArenaAssets{};
     ArenaFrame.panel = KeptPanel{};
     FreePanelFonts();
@@ -64,7 +90,8 @@ void FreeArenaAssets() {
 bool StartComposing(const FrameImage& frame) {
     ArenaFrame.panel.shown.drawn = false;
     ArenaFrame.composedFrame = PixelGrid{frame.pixels, frame.width, frame.height};
-    return BeginComposing(ArenaFrame.composer, frame.width, frame.height, PutCostInPixels);
+    return BeginComposing(ArenaFrame.composer, frame.width, frame.height, PutCostInPixels,
+                          ArenaFrame.assets.scale);
 }
 
 void StopComposing() {
@@ -74,20 +101,22 @@ void StopComposing() {
 
 void ComposeArenaFrame(int32_t now, bool keyHints, FrameDamage& damage) {
     KeptPanel& panel = ArenaFrame.panel;
+    const int32_t scale = ArenaFrame.assets.scale;
+    const SpriteSheetPixels& sheets = ShownSheets(ArenaFrame.assets);
+    // The panel and its margin against the arena, both in logical pixels.
     const PixelGrid& frame = ArenaFrame.composedFrame;
-    const bool fits = InfoPanel.width + PanelStartMargin <= frame.width &&
-                      InfoPanel.height + PanelStartMargin <= frame.height;
+    const bool fits = (InfoPanel.width + PanelStartMargin) * scale <= frame.width &&
+                      (InfoPanel.height + PanelStartMargin) * scale <= frame.height;
     // No picture is kept for a panel left out, so none is drawn or blended.
-    SizeKeptPanel(panel, fits ? InfoPanel.width : 0, fits ? InfoPanel.height : 0);
+    SizeKeptPanel(panel, fits ? InfoPanel.width * scale : 0, fits ? InfoPanel.height * scale : 0);
     // The text is written into whole rows, so the rows of all that changed
     // are drawn again at once.
     const PanelRedraw redrawn = JoinedIntoRows(RenewKeptPanel(panel, now), panel.picture.width);
     PanelTextTarget rows{};
-    RedrawKeptPanel(panel, ArenaFrame.assets.sheets.player, FreeTypeKeptPanelText(&rows), now,
-                    keyHints, redrawn);
-    ComposeFrame(ArenaFrame.composer, ArenaFrame.assets.sheets, KeptPanelPicture(panel),
-                 InfoPanel.x, InfoPanel.y, redrawn,
-                 PieceShower{StorePiece, &ArenaFrame.composedFrame}, damage);
+    RedrawKeptPanel(panel, sheets.player, FreeTypeKeptPanelText(&rows), now, keyHints, redrawn);
+    ComposeFrame(ArenaFrame.composer, sheets, KeptPanelPicture(panel), InfoPanel.x * scale,
+                 InfoPanel.y * scale, redrawn, PieceShower{StorePiece, &ArenaFrame.composedFrame},
+                 damage);
 }
 
 bool DrawFramesPerSecond(Display* display, Visual* visual, int depth, const FrameImage& frame,

@@ -7,8 +7,10 @@
 #include "render/x11/frame_image.h"
 
 // Decodes the sheets built into the executable, marks their key runs and
-// opens the fonts; false when one of them is missing.
-bool LoadArenaAssets();
+// opens the fonts, all at `scale` (display_scale.h: the sheets' pixels made
+// squares of scale x scale, the fonts' cells scale times as high); false when
+// one of them is missing. The frames are composed at that scale.
+bool LoadArenaAssets(int32_t scale);
 void FreeArenaAssets();
 
 // The composer's frames go into `frame`, a new black image, from now on;

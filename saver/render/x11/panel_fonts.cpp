@@ -124,7 +124,7 @@ uint32_t MixChannel(uint32_t colour, uint32_t under, uint32_t coverage, int shif
 
 }  // namespace
 
-bool LoadPanelFonts() {
+bool LoadPanelFonts(int32_t scale) {
     if (Fonts.library) return true;
     if (!FcInit() || FT_Init_FreeType(&Fonts.library)) return false;
     for (int i = 0; i < FontCount; ++i) {
@@ -134,7 +134,7 @@ bool LoadPanelFonts() {
             FreePanelFonts();
             return false;
         }
-        SizeToCell(font, FontShapes[i].cellHeight);
+        SizeToCell(font, FontShapes[i].cellHeight * scale);
         RenderGlyphs(font);
     }
     return true;

@@ -9,9 +9,10 @@
 #include "render/portable/panel_text.h"
 #include "render/portable/pixel_grid.h"
 
-// False when fontconfig finds no face or FreeType cannot open it; text then
-// measures 0 and draws nothing.
-bool LoadPanelFonts();
+// The fonts with cells `scale` times as high (display_scale.h). False when
+// fontconfig finds no face or FreeType cannot open it; text then measures 0
+// and draws nothing.
+bool LoadPanelFonts(int32_t scale);
 void FreePanelFonts();
 
 // Width of `text` as drawn: the sum of the glyphs' advances.

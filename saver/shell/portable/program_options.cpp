@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/portable/display_scale.h"
 #include "render/portable/info_panel.h"
 #include "sim/clock.h"
 #include "sim/geometry.h"
@@ -27,6 +28,7 @@ const char ProgramUsage[] =
     "  -wall-spawn N        percent of deaths that leave walls, up to 100\n"
     "  -seed N              seed of the random source, for a run that repeats\n"
     "  -fps                 show the frames per second in a corner\n"
+    "  -scale N             each arena pixel N x N screen pixels (default: from Xft.dpi)\n"
     "  -help                this text\n"
     "  -version             the version\n"
     "Numbers are decimal, or hexadecimal after 0x, with no blanks. Counts of 0 or\n"
@@ -250,6 +252,11 @@ bool GiveTestTicks(const OptionRow&, const char* value, ProgramOptions& options,
     return options.testTicksGiven;
 }
 
+bool GiveScale(const OptionRow&, const char* value, ProgramOptions& options, std::string& problem) {
+    options.scaleGiven = ReadUnsignedValue(value, options.scale, problem);
+    return options.scaleGiven;
+}
+
 bool ShowFramesPerSecond(const OptionRow&, const char*, ProgramOptions& options, std::string&) {
     options.showFramesPerSecond = true;
     return true;
@@ -282,6 +289,7 @@ const OptionRow OptionRows[] = {
     {"wall-spawn", nullptr, TakesValue, GiveSettingNumber, WallSpawnIndex},
     {"seed", nullptr, TakesValue, GiveSeed, NoSetting},
     {"fps", nullptr, NoValue, ShowFramesPerSecond, NoSetting},
+    {"scale", nullptr, TakesValue, GiveScale, NoSetting},
     {"help", "h", NoValue, AskHelp, NoSetting},
     {"version", nullptr, NoValue, AskVersion, NoSetting},
     {"test-ticks", nullptr, TakesValue, GiveTestTicks, NoSetting},
@@ -345,6 +353,13 @@ bool ParseWindowId(const char* text, uint32_t& id, std::string& problem) {
 
 void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height) {
     FillSettings(width, height, ReadGivenSetting, const_cast<ProgramOptions*>(&options));
+}
+
+int32_t ProgramDisplayScale(const ProgramOptions& options, int32_t desktopDpi) {
+    if (!options.scaleGiven) return DisplayScaleOf(desktopDpi);
+    return options.scale < 1                  ? 1
+           : options.scale > MostDisplayScale ? MostDisplayScale
+                                              : static_cast<int32_t>(options.scale);
 }
 
 void SeedProgramRandom(const ProgramOptions& options) {

@@ -21,6 +21,8 @@ struct ProgramOptions {
     bool seedGiven = false;
     uint32_t seed = 0;
     bool showFramesPerSecond = false;
+    bool scaleGiven = false;  // -scale N: screen pixels a side of an arena pixel
+    uint32_t scale = 0;
     // -test-ticks N, left out of the usage: N ticks at once, then the World
     // holds still, so that a test reads a known frame off the screen.
     bool testTicksGiven = false;
@@ -47,6 +49,11 @@ bool ParseWindowId(const char* text, uint32_t& id, std::string& problem);
 // Fills Settings from the options given and the defaults for a drawing area of
 // width x height, by the same rules as a settings file.
 void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height);
+
+// The display scale (display_scale.h): -scale N, within 1 to
+// MostDisplayScale, else the scale of `desktopDpi`, the DPI the desktop names
+// (0 when it names none).
+int32_t ProgramDisplayScale(const ProgramOptions& options, int32_t desktopDpi);
 
 // GameRandom seeded by -seed, else by the wall clock as the Windows saver is.
 void SeedProgramRandom(const ProgramOptions& options);

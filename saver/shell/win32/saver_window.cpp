@@ -33,18 +33,27 @@ UINT_PTR SaverTimer = 0;  // non-zero while the timer runs
 // again), about 7 % of the saver's time at 1920 x 1080.
 bool FrameDue = false;
 
+// Screen pixels a side of an arena pixel, from the window's creation on: the
+// system's DPI changes only with a new sign-in.
+int32_t DisplayScale = 1;
+
+// The arena is the window in logical pixels, as the screen would be to a
+// saver that Windows stretched.
 void MeasureArenaOfWindow(HWND window) {
     RECT client;
     GetClientRect(window, &client);
-    MeasureArena(client.left, client.top, client.right, client.bottom);
+    MeasureArena(client.left / DisplayScale, client.top / DisplayScale, client.right / DisplayScale,
+                 client.bottom / DisplayScale);
 }
 
 void CreateSaver(HWND window) {
     LoadStrings();
     LoadSettings();
+    // The preview is the still picture at its own size.
+    DisplayScale = fChildPreview ? 1 : ScreenDisplayScale();
     MeasureArenaOfWindow(window);
     GameRandom.Seed(static_cast<uint32_t>(WallClockSeconds()));
-    LoadDrawingAssets(hMainInstance, fChildPreview);
+    LoadDrawingAssets(hMainInstance, fChildPreview, DisplayScale);
     if (fChildPreview) return;  // the preview shows its still picture only
     InitInfoPanel();
     SaverTimer = SetTimer(window, SaverTimerId, TickMilliseconds, nullptr);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "render/win32/drawing_assets.h"
 #include "resources/win32/resource_ids.h"
 #include "shell/win32/host_library.h"
 #include "sim/settings.h"
@@ -29,10 +30,12 @@ void LoadStrings() {
     LoadStringA(hMainInstance, IDS_SETTINGS_FILE, SettingsFileName, sizeof SettingsFileName);
 }
 
+// The defaults follow the screen in logical pixels, as the arena does.
 void LoadSettings() {
     RECT desktop;
     GetClientRect(GetDesktopWindow(), &desktop);
-    FillSettings(desktop.right, desktop.bottom, ReadProfileInt, nullptr);
+    const int32_t scale = ScreenDisplayScale();
+    FillSettings(desktop.right / scale, desktop.bottom / scale, ReadProfileInt, nullptr);
 }
 
 void SaveSettings() {

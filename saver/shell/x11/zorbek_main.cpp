@@ -22,6 +22,7 @@
 #include "render/x11/arena_frame.h"
 #include "render/x11/frame_image.h"
 #include "shell/portable/program_options.h"
+#include "shell/x11/desktop_dpi.h"
 #include "sim/clock.h"
 #include "sim/tick.h"
 #include "sim/world.h"
@@ -56,6 +57,7 @@ struct HostWindow {
 // The run's state besides the World's.
 struct RunState {
     HostWindow host;
+    int32_t scale = 1;  // screen pixels a side of an arena pixel
     FrameImage frame;
     FrameDamage damage;  // the last frame's, what was put of it
     FrameImage corner;   // the frames-per-second strip, made on first use
@@ -414,8 +416,9 @@ Display* OpenHostWindow(const ProgramOptions& options) {
 
 // The sheets and the panel's fonts; false, with the message printed and
 // everything released, when they cannot be had.
-bool LoadAssets(Display* display) {
-    if (!LoadArenaAssets()) {
+bool LoadAssets(Display* display, const ProgramOptions& options) {
+    Run.scale = ProgramDisplayScale(options, DesktopDpi(display));
+    if (!LoadArenaAssets(Run.scale)) {
         std::fprintf(stderr, "zorbek: no sans-serif font found through fontconfig\n");
         Release(display);
         return false;
@@ -426,7 +429,7 @@ bool LoadAssets(Display* display) {
 // The World and the frame image for the window as it is at the start.
 void StartArena(Display* display, const ProgramOptions& options) {
     SeedProgramRandom(options);
-    StartProgramArena(options, Run.host.width, Run.host.height);
+    StartProgramArena(options, Run.host.width / Run.scale, Run.host.height / Run.scale);
     MakeFrameImage(display);
     Run.countStart = MonotonicNanoseconds();
 }
@@ -438,7 +441,7 @@ void TakeNewSize(Display* display, const ProgramOptions& options) {
     Run.exposureSkipped = false;
     Run.host.width = Run.newWidth;
     Run.host.height = Run.newHeight;
-    StartProgramArena(options, Run.host.width, Run.host.height);
+    StartProgramArena(options, Run.host.width / Run.scale, Run.host.height / Run.scale);
     MakeFrameImage(display);
 }
 
@@ -495,7 +498,7 @@ int main(int argc, char** argv) {
     const sigset_t waitMask = HoldStopSignals();
     Display* display = OpenHostWindow(options);
     if (!display) return ExitFailure;
-    if (!LoadAssets(display)) return ExitFailure;
+    if (!LoadAssets(display, options)) return ExitFailure;
     StartArena(display, options);
     RunTicks(display, options, waitMask);
     Release(display);

@@ -14,6 +14,8 @@
 #                       beside it on that side (Xorg runs only as root: as another user
 #                       the run is skipped, exit code 77)
 #   depth16             Xvfb with one 1024 x 768 screen of 16 bits per pixel
+#   dpiN                Xvfb with one 1024 x 768 screen of 24 bits per pixel, and the
+#                       prefix's display scaling set to N dots per inch (96 is 100 %)
 # The prefix is shared by the runs, which must therefore take it one at a time.
 set -euo pipefail
 
@@ -48,8 +50,10 @@ start_screen() {
         DISPLAY=":$display" arrange_two_monitors "$screen" && return 0
       fi
       ;;
-    depth16)
-      start_virtual_display "$display" 1024x768x16 "$folder/xvfb.log"
+    depth16 | dpi*)
+      local depth=24
+      [ "$screen" = depth16 ] && depth=16
+      start_virtual_display "$display" "1024x768x$depth" "$folder/xvfb.log"
       wait_for_display "$display" "$virtual_display_pid" && return 0
       ;;
     esac
@@ -99,6 +103,7 @@ run)
     command -v Xorg >/dev/null || { echo "screens_session.sh: no Xorg (tools/install-deps.sh)" >&2; exit 2; }
     ;;
   depth16) ;;
+  dpi[0-9]*) ;;
   *)
     echo "screens_session.sh: unknown screen $screen" >&2
     exit 2
@@ -114,7 +119,12 @@ run)
   # shellcheck disable=SC1091
   . "$dir/env"
   export DISPLAY=":$display"
-  # The wineserver of an earlier run saw another display: this run starts its own.
+  # The display scaling of an earlier run stays in the prefix: every run sets its own.
+  dpi=96
+  case "$screen" in dpi*) dpi=${screen#dpi} ;; esac
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  # The wineserver of an earlier run saw another display, or another scaling,
+  # which Wine reads as its server starts: this run starts its own.
   wineserver -k 2>/dev/null || true
   wineserver -w
   wine "$program" "$@"

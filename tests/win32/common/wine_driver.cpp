@@ -378,3 +378,10 @@ void PressKey(WORD virtualKey) {
     SendKey(virtualKey, 0);
     SendKey(virtualKey, KEYEVENTF_KEYUP);
 }
+
+int DisplayDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}

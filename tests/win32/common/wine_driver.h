@@ -107,6 +107,9 @@ std::string WindowText(HWND window);
 std::string ControlText(HWND control);
 std::vector<HWND> ChildWindows(HWND parent);
 
+// The screen's DPI, the session's display scaling (96 is 100 %).
+int DisplayDpi();
+
 // A visible top-level window of the process with that class and, unless
 // `caption` is null, that caption; null if there is none.
 HWND FindProcessWindow(DWORD processId, const char* className, const char* caption = nullptr);

@@ -27,8 +27,10 @@ std::string SaverPath;
 
 namespace {
 
-const char DialogCaption[] = "ZorbekScreensaver installation";
-const char MessageCaption[] = "DuvevuRirarizavir installation";
+// The install dialog and the message boxes share one caption and one class;
+// only the dialog has the title label.
+const char Caption[] = "ZorbekScreensaver installation";
+const int TitleLabel = 1001;
 // Waits on the installer's processes that take no polled condition; only a guard against hanging.
 const DWORD PatienceMilliseconds = static_cast<DWORD>(Patience * 1000);
 // Both the install dialog and the message boxes are of the dialog class.
@@ -251,6 +253,33 @@ struct MessageBoxSeen {
 };
 
 // One run of the installer, from its start to its end.
+struct InstallerWindowSearch {
+    DWORD processId;
+    bool isDialog;
+    HWND found;
+};
+
+BOOL CALLBACK MatchInstallerWindow(HWND window, LPARAM context) {
+    InstallerWindowSearch& search = *reinterpret_cast<InstallerWindowSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search.processId || !IsWindowVisible(window) || ClassName(window) != DialogClass ||
+        WindowText(window) != Caption ||
+        (GetDlgItem(window, TitleLabel) != nullptr) != search.isDialog)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+// The process's visible window of the dialog class with the installer's
+// caption that is the install dialog (`isDialog`) or a message box; null when
+// there is none.
+HWND FindInstallerWindow(DWORD processId, bool isDialog) {
+    InstallerWindowSearch search{processId, isDialog, nullptr};
+    EnumWindows(MatchInstallerWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 class SetupRun {
   public:
     explicit SetupRun(const std::string& arguments = "", const std::string& program = SetupPath) {
@@ -261,8 +290,7 @@ class SetupRun {
         if (!process_.Started()) return nullptr;
         HWND dialog = nullptr;
         WaitUntil([&] {
-            return (dialog = FindProcessWindow(process_.info.dwProcessId, DialogClass,
-                                               DialogCaption)) != nullptr;
+            return (dialog = FindInstallerWindow(process_.info.dwProcessId, true)) != nullptr;
         });
         if (dialog) BringToFront(dialog);
         return dialog;
@@ -272,8 +300,7 @@ class SetupRun {
     std::optional<MessageBoxSeen> DismissMessageBox() {
         HWND box = nullptr;
         if (!WaitUntil([&] {
-                return (box = FindProcessWindow(process_.info.dwProcessId, DialogClass,
-                                                MessageCaption)) != nullptr;
+                return (box = FindInstallerWindow(process_.info.dwProcessId, false)) != nullptr;
             }))
             return std::nullopt;
         MessageBoxSeen seen{};
@@ -306,12 +333,11 @@ class SetupRun {
     // Waits for the installer to end; a further message box or dialog on the way fails.
     std::optional<DWORD> ExitCode() {
         bool ended = WaitUntil([&] {
-            if (FindProcessWindow(process_.info.dwProcessId, DialogClass, MessageCaption)) {
+            if (FindInstallerWindow(process_.info.dwProcessId, false)) {
                 ADD_FAILURE() << "unexpected message box: "
                               << DismissMessageBox().value_or(MessageBoxSeen{}).text;
             }
-            if (HWND dialog =
-                    FindProcessWindow(process_.info.dwProcessId, DialogClass, DialogCaption)) {
+            if (HWND dialog = FindInstallerWindow(process_.info.dwProcessId, true)) {
                 ADD_FAILURE() << "unexpected install dialog";
                 PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             }
@@ -335,7 +361,7 @@ class SetupRun {
              !elevated && GetTickCount() - start < PatienceMilliseconds;) {
             DWORD id = ChildProcessId();
             if (id) elevated = OpenProcess(SYNCHRONIZE, FALSE, id);
-            if (FindProcessWindow(process_.info.dwProcessId, DialogClass, MessageCaption)) break;
+            if (FindInstallerWindow(process_.info.dwProcessId, false)) break;
         }
         if (!elevated) return false;
         // Still running once the installer is held, the instance has not let

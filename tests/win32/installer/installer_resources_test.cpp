@@ -199,13 +199,13 @@ TEST_F(InstallerResources, DialogTemplateIsTheClassicInstallDialog) {
         "0xc808c1 0x0 22,17,284,148 menu=- class=- \"ZorbekScreensaver installation\" 8 \"Tahoma\"",
         "-1 #130 0x5000000e 0x0 5,5,54,138 #130",
         "1001 #130 0x50020000 0x0 76,5,162,10 \"ZorbekScreensaver\"",
-        "-1 #130 0x50020000 0x0 76,27,202,8 \"Welcome to the ZorbekScreensaver setup program. The "
+        "-1 #130 0x50020000 0x0 76,27,206,8 \"Welcome to the ZorbekScreensaver setup program. The "
         "setup\"",
-        "-1 #130 0x50020000 0x0 75,37,186,8 \" program will install ZorbekScreensaver on you "
+        "-1 #130 0x50020000 0x0 75,37,196,8 \" program will install ZorbekScreensaver on your "
         "computer.\"",
         "1000 #128 0x50010003 0x0 78,61,102,10 \"Set as default screensaver\"",
         "1002 #128 0x50010003 0x0 78,73,108,10 \"Visit zorbek online game site\"",
-        "-1 #130 0x50020000 0x0 79,108,69,8 \"Continue installation?\"",
+        "-1 #130 0x50020000 0x0 79,108,73,8 \"Continue installation?\"",
         "1 #128 0x50030001 0x0 77,131,49,12 \"&Install\"",
         "2 #128 0x50030000 0x0 145,131,49,12 \"Cancel\"",
     };
@@ -214,9 +214,11 @@ TEST_F(InstallerResources, DialogTemplateIsTheClassicInstallDialog) {
 
 // Run as the user who started it, so that its registry value and the site it
 // opens are that user's; only its second instance asks for administrator rights.
-TEST_F(InstallerResources, ManifestRunsAsTheInvokingUser) {
+// Its dialog scales itself, so Windows is told not to stretch it.
+TEST_F(InstallerResources, ManifestRunsAsTheInvokingUserAndIsDpiAware) {
     std::string manifest = Bytes(RT_MANIFEST, MAKEINTRESOURCEA(1));
     EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos) << manifest;
     EXPECT_FALSE(Bytes(RT_VERSION, MAKEINTRESOURCEA(1)).empty()) << "no version resource";
 }
 

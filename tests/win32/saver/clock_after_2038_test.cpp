@@ -78,7 +78,7 @@ class ClockAfter2038 : public ::testing::Test {
         FillSettings(FrameWidth, FrameHeight, ReadNoSetting, nullptr);
         Settings.StartPlayers = 0;  // an empty arena: only the clock differs
         MeasureArena(0, 0, FrameWidth, FrameHeight);
-        LoadDrawingAssets(hMainInstance, FALSE);
+        LoadDrawingAssets(hMainInstance, FALSE, 1);
         InitInfoPanel();
         window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, FrameWidth, FrameHeight, nullptr,
                                  nullptr, hMainInstance, nullptr);

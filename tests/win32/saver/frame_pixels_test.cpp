@@ -162,7 +162,7 @@ class FrameTest : public ::testing::Test {
     static void SetUpTestSuite() {
         hMainInstance = GetModuleHandleA(nullptr);
         WallClockSource = FixedClock;
-        LoadDrawingAssets(hMainInstance, FALSE);
+        LoadDrawingAssets(hMainInstance, FALSE, 1);
     }
     static void TearDownTestSuite() {
         Settings.StartPlayers = 0;
@@ -193,7 +193,7 @@ TEST_P(FramePixels, MatchTheFramesOfOneKeyedBlitPerRecord) {
     HandBuiltWorld handBuilt = EdgesAndOverlaps(c.width, c.height);
     if (c.world == FrameCase::HandBuilt) {
         handBuilt.Install();
-        // Counts wide enough to reach under the next icon, which covers them.
+        // Counts too wide for their blocks, written closer together.
         for (int skin = 0; skin < SkinTotal; ++skin) {
             World.AliveBySkin[skin] = 8888888 - skin;
             World.DeathsBySkin[skin] = 99999999;

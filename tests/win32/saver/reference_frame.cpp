@@ -1,8 +1,5 @@
 #include "reference_frame.h"
 
-#include <cinttypes>
-#include <cstdio>
-
 #include "render/portable/info_panel.h"
 #include "render/portable/panel_layout.h"
 #include "render/win32/drawing_assets.h"
@@ -35,12 +32,6 @@ void DrawPlayers(HDC back, HDC sprites, const Player* player) {
     }
 }
 
-void WriteNumber(const PanelTextOutput& text, int x, int y, int64_t value, PanelFont font) {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%" PRId64, value);
-    text.draw(text.context, digits, x, y, TextAnchor::TopLeft, font, PanelWhite);
-}
-
 void DrawSkinIcon(HDC panel, HDC sprites, int x, int skin) {
     TransparentBlt(panel, x, PanelIconTop, PanelIconSize, PanelIconSize, sprites, 0,
                    skin * PanelIconPitch, PanelIconSize, PanelIconSize, SpriteKeyColour);
@@ -54,15 +45,18 @@ void DrawCounts(HDC panel, HDC sprites, const PanelTextOutput& text) {
         if (!(Settings.SkinSelect & (1u << skin))) continue;
         const PanelSkinBlock block = PanelBlockOf(skinCount, k);
         DrawSkinIcon(panel, sprites, block.iconX, skin);
-        WriteNumber(text, block.countX, PanelAliveTop, World.AliveBySkin[skin],
-                    PanelFont::LargeBold);
-        WriteNumber(text, block.countX, PanelDeathsTop, World.DeathsBySkin[skin], PanelFont::Small);
+        WritePanelCount(text, block.countX, PanelAliveTop, World.AliveBySkin[skin],
+                        PanelFont::LargeBold, PanelCountRoom);
+        WritePanelCount(text, block.countX, PanelDeathsTop, World.DeathsBySkin[skin],
+                        PanelFont::Small, PanelCountRoom);
         DrawSkinIcon(panel, sprites, block.emblemX, skin);
         ++k;
     }
     const int totalsX = PanelTotalsX(skinCount);
-    WriteNumber(text, totalsX, PanelAliveTop, World.TotalAlive, PanelFont::LargeBold);
-    WriteNumber(text, totalsX, PanelDeathsTop, World.TotalDeaths, PanelFont::Small);
+    WritePanelCount(text, totalsX, PanelAliveTop, World.TotalAlive, PanelFont::LargeBold,
+                    PanelTotalsRoom);
+    WritePanelCount(text, totalsX, PanelDeathsTop, World.TotalDeaths, PanelFont::Small,
+                    PanelTotalsRoom);
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ TEST_F(SaverResources, StringsDialogManifestAndVersion) {
     std::string manifestText(text, SizeofResource(module, manifest));
     EXPECT_NE(manifestText.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_EQ(manifestText.find("requestedExecutionLevel"), std::string::npos);
+    // It draws at the screen's scale itself: Windows must not stretch it.
+    EXPECT_NE(manifestText.find(">true</dpiAware>"), std::string::npos);
 
     HRSRC version = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));
     ASSERT_NE(version, nullptr);
