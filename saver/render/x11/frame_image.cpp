@@ -115,9 +115,12 @@ void FillChannel(unsigned long mask, uint32_t* values) {
     }
 }
 
-// The frame's pixels of a rectangle into the image, in the visual's format.
+// The frame's pixels of a rectangle into the image, in the visual's format:
+// the usual layouts directly, any other through Xlib.
 void ConvertRect(const FrameImage& frame, int32_t x, int32_t y, int32_t width, int32_t height) {
     XImage* image = frame.image;
+    const bool ours = image->byte_order == LSBFirst;
+    const int bits = ours ? image->bits_per_pixel : 0;
     for (int32_t row = y; row < y + height; ++row) {
         const uint32_t* from = frame.pixels + static_cast<size_t>(row) * frame.width;
         char* line = image->data + static_cast<size_t>(row) * image->bytes_per_line;
@@ -125,10 +128,9 @@ void ConvertRect(const FrameImage& frame, int32_t x, int32_t y, int32_t width, i
             const uint32_t colour = from[column];
             const uint32_t value = frame.red[colour >> 16 & 0xFF] |
                                    frame.green[colour >> 8 & 0xFF] | frame.blue[colour & 0xFF];
-            // The usual layouts directly; any other through Xlib.
-            if (image->byte_order == LSBFirst && image->bits_per_pixel == 16)
+            if (bits == 16)
                 reinterpret_cast<uint16_t*>(line)[column] = static_cast<uint16_t>(value);
-            else if (image->byte_order == LSBFirst && image->bits_per_pixel == 32)
+            else if (bits == 32)
                 reinterpret_cast<uint32_t*>(line)[column] = value;
             else
                 XPutPixel(image, column, row, value);
