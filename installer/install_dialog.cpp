@@ -1,4 +1,5 @@
 #include "installer.h"
+#include "render/win32/screen_dpi.h"
 #include "resource.h"
 
 static HFONT TitleFont;
@@ -6,14 +7,6 @@ static HBITMAP ScaledPicture;  // the picture when shown larger than the resourc
 
 // The title's height at 96 DPI, larger than the 8-point body text.
 static const int TitleHeightAt96Dpi = 16;
-static const int BaseDpi = 96;
-
-static int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : BaseDpi;
-    if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : BaseDpi;
-}
 
 // The picture, pixel art, at the largest whole scale that fits its place in
 // the template, which grows with the dialog's font; the place is in whole

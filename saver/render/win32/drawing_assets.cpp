@@ -8,6 +8,7 @@
 #include "render/win32/frame_renderer.h"
 #include "render/win32/gdi_holders.h"
 #include "render/win32/pixel_surface.h"
+#include "render/win32/screen_dpi.h"
 #include "resources/win32/resource_ids.h"
 
 DrawingAssetSet DrawingAssets;
@@ -65,11 +66,6 @@ void Release(Handle& handle) {
 }
 
 }  // namespace
-
-int32_t ScreenDpi() {
-    WindowDC screen(nullptr);
-    return screen.valid() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : BaseDpi;
-}
 
 int32_t ScreenDisplayScale() { return DisplayScaleOf(ScreenDpi()); }
 

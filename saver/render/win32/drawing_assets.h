@@ -31,8 +31,7 @@ extern DrawingAssetSet DrawingAssets;
 
 constexpr COLORREF SpriteKeyColour = RGB(255, 0, 255);
 
-// The screen's DPI (96 is 100 %), and its display scale (display_scale.h).
-int32_t ScreenDpi();
+// The screen's display scale (display_scale.h).
 int32_t ScreenDisplayScale();
 
 // Preview mode loads the preview picture alone; full screen the fonts and

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "render/portable/display_scale.h"
-#include "render/win32/drawing_assets.h"
 #include "render/win32/gdi_holders.h"
+#include "render/win32/screen_dpi.h"
 #include "shell/win32/config_dialog.h"
 #include "sim/settings.h"
 
