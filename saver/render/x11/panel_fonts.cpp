@@ -115,13 +115,6 @@ const Glyph* FindGlyph(const LoadedFont& font, char c) {
     return &font.glyphs[code - FirstGlyph];
 }
 
-// One channel of `colour` laid over `under` with coverage 0 to 255.
-uint32_t MixChannel(uint32_t colour, uint32_t under, uint32_t coverage, int shift) {
-    const uint32_t c = colour >> shift & 0xFF;
-    const uint32_t u = under >> shift & 0xFF;
-    return (c * coverage + u * (255 - coverage) + 127) / 255 << shift;
-}
-
 }  // namespace
 
 bool LoadPanelFonts(int32_t scale) {
@@ -177,58 +170,11 @@ void DrawPanelText(const PixelGrid& target, const char* text, int32_t x, int32_t
     for (const char* c = text; *c; ++c) {
         const Glyph* glyph = FindGlyph(font, *c);
         if (!glyph) continue;
-        const int32_t left = penX + glyph->left;
-        const int32_t top = baseline - glyph->top;
-        for (int32_t row = 0; row < glyph->rows; ++row) {
-            const int32_t ty = top + row;
-            if (ty < 0 || ty >= target.height) continue;
-            uint32_t* line = target.pixels + static_cast<size_t>(ty) * target.width;
-            const unsigned char* coverage = glyph->coverage + row * glyph->columns;
-            for (int32_t column = 0; column < glyph->columns; ++column) {
-                const int32_t tx = left + column;
-                const uint32_t cover = coverage[column];
-                if (tx < 0 || tx >= target.width || cover == 0) continue;
-                const uint32_t under = line[tx];
-                line[tx] = MixChannel(colour, under, cover, 16) |
-                           MixChannel(colour, under, cover, 8) |
-                           MixChannel(colour, under, cover, 0);
-            }
-        }
+        if (glyph->coverage)
+            LayCoverage(target, glyph->coverage, glyph->columns, glyph->rows, penX + glyph->left,
+                        baseline - glyph->top, colour);
         penX += glyph->advance;
     }
 }
 
-namespace {
-
-int32_t MeasureText(void*, const char* text, PanelFont font) {
-    return MeasurePanelText(text, font);
-}
-
-// Onto the target's rows alone, as a grid of just those rows.
-void WriteText(void* context, const char* text, int32_t x, int32_t y, TextAnchor anchor,
-               PanelFont font, uint32_t colour) {
-    const PanelTextTarget& target = *static_cast<const PanelTextTarget*>(context);
-    const PixelGrid& picture = target.picture;
-    const int32_t top = target.top > 0 ? target.top : 0;
-    const int32_t bottom = target.bottom < picture.height ? target.bottom : picture.height;
-    if (!picture.pixels || top >= bottom) return;
-    const PixelGrid rows{picture.pixels + static_cast<size_t>(top) * picture.width, picture.width,
-                         bottom - top};
-    DrawPanelText(rows, text, x, y - top, anchor, font, colour);
-}
-
-PanelTextOutput WriteWithinRows(void* context, const PixelGrid& picture, const PixelRect& area) {
-    PanelTextTarget& target = *static_cast<PanelTextTarget*>(context);
-    target = PanelTextTarget{picture, area.top, area.bottom};
-    return FreeTypePanelText(&target);
-}
-
-}  // namespace
-
-PanelTextOutput FreeTypePanelText(const PanelTextTarget* target) {
-    return PanelTextOutput{MeasureText, WriteText, const_cast<PanelTextTarget*>(target)};
-}
-
-KeptPanelText FreeTypeKeptPanelText(PanelTextTarget* target) {
-    return KeptPanelText{WriteWithinRows, target};
-}
+const GridText FreeTypeGridText{MeasurePanelText, DrawPanelText};

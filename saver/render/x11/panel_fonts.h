@@ -4,8 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "render/portable/kept_panel.h"
-#include "render/portable/panel_layout.h"
+#include "render/portable/grid_text.h"
 #include "render/portable/panel_text.h"
 #include "render/portable/pixel_grid.h"
 
@@ -23,15 +22,5 @@ int32_t MeasurePanelText(const char* text, PanelFont font);
 void DrawPanelText(const PixelGrid& target, const char* text, int32_t x, int32_t y,
                    TextAnchor anchor, PanelFont font, uint32_t colour);
 
-// The panel layout's text output onto `picture`, writing into its rows from
-// `top` to before `bottom` alone.
-struct PanelTextTarget {
-    PixelGrid picture;
-    int32_t top, bottom;
-};
-// The target must outlive the output's use.
-PanelTextOutput FreeTypePanelText(const PanelTextTarget* target);
-// The same output for the kept panel's picture (kept_panel.h), writing into
-// the rows of each area drawn again alone, which it notes in `target`; the
-// target must outlive the output's use.
-KeptPanelText FreeTypeKeptPanelText(PanelTextTarget* target);
+// The two above, for the kept panel's text (grid_text.h).
+extern const GridText FreeTypeGridText;
