@@ -5,10 +5,21 @@
 
 SettingsRecord Settings;
 
-const char* const SettingKeys[8] = {
+const char* const SettingKeys[StoredSettingCount] = {
     "StartPlayers", "SkinPlayers", "MaxPlayers", "DoRestart",
     "SkinSelect",   "PlayerSpawn", "BombSpawn",  "WallSpawn",
 };
+
+void SettingValuesInKeyOrder(const SettingsRecord& settings, int32_t values[StoredSettingCount]) {
+    values[0] = settings.StartPlayers;
+    values[1] = settings.SkinPlayers;
+    values[2] = settings.MaxPlayers;
+    values[3] = settings.DoRestart;
+    values[4] = static_cast<int32_t>(settings.SkinSelect);
+    values[5] = settings.PlayerSpawn;
+    values[6] = settings.BombSpawn;
+    values[7] = settings.WallSpawn;
+}
 
 int32_t ComputeBasePlayers(int32_t width, int32_t height) {
     // (W * H * 90) / 480000 without forming W * H * 90, which can exceed even

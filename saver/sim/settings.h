@@ -49,4 +49,9 @@ typedef int32_t (*SettingReader)(const char* key, int32_t fallback, void* contex
 void FillSettings(int32_t desktopWidth, int32_t desktopHeight, SettingReader read, void* context);
 
 // The keys as stored, in the order they are read and written.
-extern const char* const SettingKeys[8];
+constexpr int StoredSettingCount = 8;
+extern const char* const SettingKeys[StoredSettingCount];
+
+// The stored fields of `settings` in the order of SettingKeys, as they are
+// written (the mask's bits as a signed value).
+void SettingValuesInKeyOrder(const SettingsRecord& settings, int32_t values[StoredSettingCount]);

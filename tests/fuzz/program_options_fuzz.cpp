@@ -52,7 +52,7 @@ bool ParseWords(std::vector<std::string> words, ProgramOptions& options, std::st
 
 int32_t ReadGiven(const char* key, int32_t fallback, void* context) {
     const ProgramOptions& options = *static_cast<const ProgramOptions*>(context);
-    for (int i = 0; i < SettingCount; ++i) {
+    for (int i = 0; i < StoredSettingCount; ++i) {
         if (std::string(key) == SettingKeys[i] && options.settingGiven[i])
             return options.settingValue[i];
     }

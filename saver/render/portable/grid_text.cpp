@@ -1,5 +1,7 @@
 #include "render/portable/grid_text.h"
 
+#include <cstddef>
+
 namespace {
 
 // One channel of `colour` laid over `under` with coverage 0 to 255.

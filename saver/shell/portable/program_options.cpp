@@ -48,7 +48,7 @@ enum SettingIndex {
     WallSpawnIndex,
     NoSetting = -1,  // of the options that give no setting
 };
-static_assert(WallSpawnIndex + 1 == SettingCount, "one index per stored key");
+static_assert(WallSpawnIndex + 1 == StoredSettingCount, "one index per stored key");
 
 constexpr int32_t FirstSkinNumber = 1;  // skins are numbered from 1, as the dialog lists them
 
@@ -306,7 +306,7 @@ const OptionRow* FindOption(const char* name) {
 
 int32_t ReadGivenSetting(const char* key, int32_t fallback, void* context) {
     const ProgramOptions& options = *static_cast<const ProgramOptions*>(context);
-    for (int i = 0; i < SettingCount; ++i) {
+    for (int i = 0; i < StoredSettingCount; ++i) {
         if (std::strcmp(SettingKeys[i], key) == 0 && options.settingGiven[i])
             return options.settingValue[i];
     }
@@ -324,14 +324,15 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
             error = std::string("unexpected argument \"") + given + "\"";
             return false;
         }
-        const OptionRow* row = FindOption(given + (given[1] == '-' ? 2 : 1));
-        if (!row) {
+        const char* name = given + (given[1] == '-' ? 2 : 1);
+        const OptionKind kind = ProgramOptionKind(name);
+        if (kind == OptionKind::Unknown) {
             error = std::string("unknown option ") + given;
             return false;
         }
         // The word after an option that takes one, even one starting with a dash.
         const char* value = nullptr;
-        if (row->takesValue) {
+        if (kind == OptionKind::WithValue) {
             if (i + 1 == argc) {
                 error = std::string("option ") + given + " needs a value";
                 return false;
@@ -339,12 +340,33 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
             value = argv[++i];
         }
         std::string problem;
-        if (!row->act(*row, value, options, problem)) {
+        if (!ApplyProgramOption(name, value, options, problem)) {
             error = std::string("option ") + given + ": " + problem;
             return false;
         }
     }
     return true;
+}
+
+OptionKind ProgramOptionKind(const char* name) {
+    const OptionRow* row = FindOption(name);
+    return !row ? OptionKind::Unknown : row->takesValue ? OptionKind::WithValue : OptionKind::Flag;
+}
+
+bool ApplyProgramOption(const char* name, const char* value, ProgramOptions& options,
+                        std::string& problem) {
+    const OptionRow* row = FindOption(name);
+    if (!row) {
+        problem = "unknown option";
+        return false;
+    }
+    return row->act(*row, value, options, problem);
+}
+
+const char* SettingOptionName(int setting) {
+    for (const OptionRow& row : OptionRows)
+        if (row.setting == setting) return row.name;
+    return nullptr;
 }
 
 bool ParseWindowId(const char* text, uint32_t& id, std::string& problem) {
@@ -368,6 +390,10 @@ void SeedProgramRandom(const ProgramOptions& options) {
 
 void StartProgramArena(const ProgramOptions& options, int32_t width, int32_t height) {
     FillProgramSettings(options, width, height);
+    StartFilledArena(width, height);
+}
+
+void StartFilledArena(int32_t width, int32_t height) {
     MeasureArena(0, 0, width, height);
     RestartInfoPanel();
     ResetWorld();

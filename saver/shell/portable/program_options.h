@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/settings.h"
+
 enum class DrawingPlace {
     DesktopWindow,  // -window, or no option naming a place: a window of its own
     FullScreen,     // -fullscreen: a window of its own covering the screen
     DaemonWindow,   // -root: the window the screen-saver daemon names, else the root
     GivenWindow,    // -window-id ID: a window made by another program
 };
-
-constexpr int SettingCount = 8;
 
 struct ProgramOptions {
     DrawingPlace place = DrawingPlace::DesktopWindow;
@@ -30,8 +30,8 @@ struct ProgramOptions {
     bool helpAsked = false;
     bool versionAsked = false;
     // Indexed like SettingKeys; a setting not given takes its default.
-    bool settingGiven[SettingCount] = {};
-    int32_t settingValue[SettingCount] = {};
+    bool settingGiven[StoredSettingCount] = {};
+    int32_t settingValue[StoredSettingCount] = {};
 };
 
 // Every option may start with one dash or two. Returns false with a one-line
@@ -40,6 +40,22 @@ struct ProgramOptions {
 // range are left to FillProgramSettings.
 bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options,
                          std::string& error);
+
+// What kind of option `name` (without its dashes) is.
+enum class OptionKind { Unknown, Flag, WithValue };
+OptionKind ProgramOptionKind(const char* name);
+
+// Applies the one option `name` (without its dashes) to `options` as the
+// command line does, with `value` the word after it (null for a flag). False,
+// with what is wrong with the value in `problem`, when it is refused; then
+// `options` is as it was, but for a number of -seed, -scale or -test-ticks
+// now marked as not given.
+bool ApplyProgramOption(const char* name, const char* value, ProgramOptions& options,
+                        std::string& problem);
+
+// The first option of the usage that gives setting `setting` (indexed like
+// SettingKeys): "start-players" for StartPlayers.
+const char* SettingOptionName(int setting);
 
 // A window id by the options' rule for numbers (decimal or 0x hex, no blanks,
 // 32 bits), for ids from elsewhere too, as the daemon's XSCREENSAVER_WINDOW.
@@ -62,6 +78,8 @@ void SeedProgramRandom(const ProgramOptions& options);
 // saver on a screen of that size starts it, the panel included; GameRandom is
 // seeded apart, once a run.
 void StartProgramArena(const ProgramOptions& options, int32_t width, int32_t height);
+// The same with Settings as they were filled.
+void StartFilledArena(int32_t width, int32_t height);
 
 // The usage text, one option a line, ending in a newline.
 extern const char ProgramUsage[];

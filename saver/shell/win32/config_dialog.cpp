@@ -6,6 +6,7 @@
 
 #include "render/portable/addresses.h"
 #include "resources/win32/resource_ids.h"
+#include "shell/portable/settings_dialog.h"
 #include "shell/win32/host_library.h"
 #include "shell/win32/hyperlink.h"
 #include "shell/win32/settings_file.h"
@@ -15,7 +16,6 @@
 HBITMAP DialogPlayerSheet;
 
 namespace {
-const char VersionText[] = "0.2b";
 const int SpawnMin = 0;
 const int SpawnMax = 100;
 
@@ -59,7 +59,7 @@ void InitDialog(HWND dialog) {
 
     FillSkinList(GetDlgItem(dialog, IDC_SKIN_LIST));
     MakeHyperlink(GetDlgItem(dialog, IDC_GAME_SITE_LINK), GameSiteAddress);
-    SetWindowTextA(GetDlgItem(dialog, IDC_VERSION_LABEL), VersionText);
+    SetWindowTextA(GetDlgItem(dialog, IDC_VERSION_LABEL), SettingsDialogVersion);
 }
 
 // Takes what the controls show, unvalidated: the next load applies the rules.

@@ -5,6 +5,7 @@
 
 #include "resources/win32/resource_ids.h"
 #include "shell/portable/command_line.h"
+#include "shell/portable/ending_input.h"
 
 HINSTANCE hMainInstance = nullptr;
 BOOL fChildPreview = FALSE;
@@ -13,7 +14,6 @@ namespace {
 
 const char SaverClassName[] = "WindowsScreenSaverClass";
 constexpr int ClassIconId = 100;
-constexpr int MouseMoveThreshold = 4;  // |dx| + |dy| beyond this ends the saver
 
 POINT CursorAtStart;  // screen position recorded when the window is created
 
@@ -166,9 +166,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_MOUSEMOVE: {
             POINT now;
             GetCursorPos(&now);
-            int dx = now.x - CursorAtStart.x;
-            int dy = now.y - CursorAtStart.y;
-            if ((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) > MouseMoveThreshold)
+            if (MouseMovedFarEnough(now.x - CursorAtStart.x, now.y - CursorAtStart.y))
                 PostMessageA(window, WM_CLOSE, 0, 0);
             break;
         }

@@ -39,17 +39,10 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
-    const int32_t values[8] = {
-        Settings.StartPlayers,
-        Settings.SkinPlayers,
-        Settings.MaxPlayers,
-        Settings.DoRestart,
-        static_cast<int32_t>(Settings.SkinSelect),
-        Settings.PlayerSpawn,
-        Settings.BombSpawn,
-        Settings.WallSpawn,
-    };
-    for (int i = 0; i < 8; ++i) WriteIntSetting(SettingsSection, SettingKeys[i], values[i]);
+    int32_t values[StoredSettingCount];
+    SettingValuesInKeyOrder(Settings, values);
+    for (int i = 0; i < StoredSettingCount; ++i)
+        WriteIntSetting(SettingsSection, SettingKeys[i], values[i]);
 }
 
 void WriteIntSetting(const char* section, const char* key, int32_t value) {

@@ -6,14 +6,13 @@
 #include <cstdio>
 
 #include "render/portable/display_scale.h"
+#include "render/portable/skin_icon.h"
 #include "render/win32/gdi_holders.h"
 #include "render/win32/screen_dpi.h"
 #include "shell/win32/config_dialog.h"
 #include "sim/settings.h"
 
 namespace {
-const int IconSize = 23;        // at scale 1
-const int SheetRowHeight = 24;  // one skin per row of the player sheet
 const COLORREF SheetKeyColour = RGB(255, 0, 255);
 // State images of a check-box list view: 1 the empty box, 2 the ticked one.
 const UINT UncheckedBox = 1;
@@ -51,7 +50,7 @@ HIMAGELIST MakeCheckBoxes(int side, int dpi) {
 // Each icon is the skin's standing front sprite over a white square, so the
 // magenta key shows as white in the list; pixel art at a whole `scale`.
 HIMAGELIST MakeSkinIcons(int scale) {
-    const int size = IconSize * scale;
+    const int size = SkinIconSize * scale;
     HIMAGELIST images = ImageList_Create(size, size, ILC_COLOR32, SkinTotal, 0);
     WindowDC screen(nullptr);
     MemoryDC source(screen.get());
@@ -63,8 +62,8 @@ HIMAGELIST MakeSkinIcons(int scale) {
         {
             Selection drawn(target.get(), icon.get());
             FillRect(target.get(), &square, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            TransparentBlt(target.get(), 0, 0, size, size, source.get(), 0, skin * SheetRowHeight,
-                           IconSize, IconSize, SheetKeyColour);
+            TransparentBlt(target.get(), 0, 0, size, size, source.get(), 0,
+                           skin * PlayerSheetRowHeight, SkinIconSize, SkinIconSize, SheetKeyColour);
         }
         // The image list keeps its own copy; ours goes at the end of the step.
         ImageList_Add(images, icon.get(), nullptr);
@@ -90,7 +89,7 @@ void FillSkinList(HWND listView) {
     RECT client;
     GetClientRect(listView, &client);
     int scale = 1;
-    while (SkinTotal * (std::max(IconSize * (scale + 1), boxSide) + RowGap) <= client.bottom)
+    while (SkinTotal * (std::max(SkinIconSize * (scale + 1), boxSide) + RowGap) <= client.bottom)
         ++scale;
     // The list view owns the image lists from here on and destroys them with itself.
     // The boxes that the check-box style made are ours once replaced.
