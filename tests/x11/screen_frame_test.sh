@@ -2,7 +2,7 @@
 # The real zorbek's screen after a run that repeats (-seed, -test-ticks: each
 # tick with its frame, then the World holds still) is the frame that the
 # composer makes of the same run in zorbek-frame, outside the panel's text;
-# the text is checked by its boxes and colours (x11_frame_check). zorbek puts
+# the text is checked by its boxes and colours (zorbek-frame-check). zorbek puts
 # only each frame's damage, so the screen is that frame only if every change
 # of the run reached it. Then a part of the window covered by another window
 # and uncovered again is repainted from the kept frame, the frames-per-second

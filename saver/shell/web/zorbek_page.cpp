@@ -86,6 +86,7 @@ struct PageState {
     int32_t pointerX = 0, pointerY = 0;
     int framesCounted = 0;
     double countStart = 0;
+    uint32_t framesShown = 0;  // since the page started
 };
 
 PageState Page;
@@ -197,6 +198,7 @@ EM_BOOL AnimationFrame(double time, void*) {
     if (World.SimTime != simTime || Page.frameOwed) {
         Page.frameOwed = false;
         ShowCanvasFrame(WallClockSeconds());
+        ++Page.framesShown;
         CountFrame(time);
     }
     return EM_TRUE;
@@ -374,6 +376,7 @@ EMSCRIPTEN_KEEPALIVE int32_t zorbek_arena_height() { return Arena.bottom - Arena
 EMSCRIPTEN_KEEPALIVE int32_t zorbek_scale() { return Page.scale; }
 EMSCRIPTEN_KEEPALIVE int32_t zorbek_total_alive() { return World.TotalAlive; }
 EMSCRIPTEN_KEEPALIVE int32_t zorbek_in_saver_mode() { return Page.saverMode; }
+EMSCRIPTEN_KEEPALIVE uint32_t zorbek_frames_shown() { return Page.framesShown; }
 
 }  // extern "C"
 

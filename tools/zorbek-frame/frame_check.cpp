@@ -1,8 +1,9 @@
-// Checks a screenshot of zorbek against the frame zorbek-frame composed for
-// the same run: identical outside the panel's text; each text of the panel
-// inside its line's box, in its colours, its parts in their order.
+// Checks a screenshot of a front end (the Linux program's window, the web
+// page's canvas) against the frame zorbek-frame composed for the same run:
+// identical outside the panel's text; each text of the panel inside its
+// line's box, in its colours, its parts in their order.
 //
-//   x11_frame_check SHOT.ppm FRAME.ppm TEXT.txt
+//   zorbek-frame-check SHOT.ppm FRAME.ppm TEXT.txt
 //
 // A text pixel is told by its colour: the panel's grey mixed with the colour
 // by the glyph's coverage, blended at the panel's alpha over whatever arena
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
     std::vector<TextGroup> groups;
     if (argc != 4 || !ReadPpm(argv[1], shot) || !ReadPpm(argv[2], frame) ||
         !ReadGroups(argv[3], groups)) {
-        std::fputs("usage: x11_frame_check SHOT.ppm FRAME.ppm TEXT.txt\n", stderr);
+        std::fputs("usage: zorbek-frame-check SHOT.ppm FRAME.ppm TEXT.txt\n", stderr);
         return ExitUsage;
     }
     if (shot.width != frame.width || shot.height != frame.height) {
