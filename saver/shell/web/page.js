@@ -38,10 +38,16 @@ mergeInto(LibraryManager.library, {
       if (typeof ResizeObserver !== 'undefined') {
         const observer = new ResizeObserver(function (entries) {
           const entry = entries[entries.length - 1];
+          const ratio = window.devicePixelRatio;
+          const width = Math.round(entry.contentRect.width * ratio);
+          const height = Math.round(entry.contentRect.height * ratio);
+          // The device box is exact where the CSS box times the ratio is not
+          // whole; an emulated ratio (the developer tools') leaves it in CSS
+          // pixels, so it is taken only where it agrees.
           const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-          if (box) give(box.inlineSize, box.blockSize);
-          else give(Math.round(entry.contentRect.width * window.devicePixelRatio),
-                    Math.round(entry.contentRect.height * window.devicePixelRatio));
+          if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1)
+            give(box.inlineSize, box.blockSize);
+          else give(width, height);
         });
         try {
           observer.observe(canvas, {box: 'device-pixel-content-box'});

@@ -124,11 +124,14 @@ void ShowNewNotices() {
 }
 
 // A new arena for the canvas's size, as a new saver on a screen of that size
-// starts, its frame composed whole.
+// starts, its frame composed whole. With a seed each arena is the run that
+// repeats, the test's ticks included, however many sizes came before.
 void RestartArena() {
     const int32_t scale = Page.scale;
     FillSettingsForArena(Page.width / scale, Page.height / scale);
     ShowNewNotices();
+    SeedProgramRandom(Page.parameters.options);
+    Page.testTicksLeft = Page.parameters.options.testTicks;
     StartFilledArena(Page.width / scale, Page.height / scale);
     Page.frameOwed = StartCanvasFrame(Page.width, Page.height);
     Page.nextTickAt = 0;
@@ -147,10 +150,7 @@ void TakeNewSize() {
     }
     Page.width = Page.newWidth;
     Page.height = Page.newHeight;
-    if (!Page.started) {
-        SeedProgramRandom(Page.parameters.options);
-        Page.started = true;
-    }
+    Page.started = true;
     RestartArena();
 }
 
@@ -382,7 +382,6 @@ EMSCRIPTEN_KEEPALIVE uint32_t zorbek_frames_shown() { return Page.framesShown; }
 
 int main() {
     ReadParameters();
-    Page.testTicksLeft = Page.parameters.options.testTicks;
     zorbek_start_page(SettingsDialogVersion, GameSiteAddress);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, KeyDown);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
