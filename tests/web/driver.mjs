@@ -38,6 +38,7 @@ export async function openPage(browser, query = '', options = {}) {
   await page.setViewport({width, height, deviceScaleFactor: ratio});
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(address || fileAddress(query));
+  await page.bringToFront();
   if (options.waitForArena !== false) await waitForArena(page);
   return page;
 }

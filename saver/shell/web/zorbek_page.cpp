@@ -375,6 +375,8 @@ EMSCRIPTEN_KEEPALIVE int32_t zorbek_arena_width() { return Arena.right - Arena.l
 EMSCRIPTEN_KEEPALIVE int32_t zorbek_arena_height() { return Arena.bottom - Arena.top; }
 EMSCRIPTEN_KEEPALIVE int32_t zorbek_scale() { return Page.scale; }
 EMSCRIPTEN_KEEPALIVE int32_t zorbek_total_alive() { return World.TotalAlive; }
+EMSCRIPTEN_KEEPALIVE double zorbek_total_deaths() { return static_cast<double>(World.TotalDeaths); }
+EMSCRIPTEN_KEEPALIVE int32_t zorbek_skin_count() { return Settings.SkinCount; }
 EMSCRIPTEN_KEEPALIVE int32_t zorbek_in_saver_mode() { return Page.saverMode; }
 EMSCRIPTEN_KEEPALIVE uint32_t zorbek_frames_shown() { return Page.framesShown; }
 
