@@ -30,13 +30,20 @@ export function fileAddress(query = '') {
   return 'file://' + path.join(pageDir, 'index.html') + (query ? '?' + query : '');
 }
 
-// Opens the page and waits until its arena runs. `beforeLoad` runs in the
-// page before any of its scripts.
+// Opens the page in a browser context of its own, with storage of its own,
+// and waits until its arena runs; closing the page closes the context.
+// `beforeLoad` runs in the page before any of its scripts, at every load.
 export async function openPage(browser, query = '', options = {}) {
   const {width = 800, height = 600, ratio = 1, beforeLoad = null, address = null} = options;
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const closePage = page.close.bind(page);
+  page.close = async () => {
+    await closePage();
+    await context.close();
+  };
   await page.setViewport({width, height, deviceScaleFactor: ratio});
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, options.beforeLoadArgument);
   await page.goto(address || fileAddress(query));
   await page.bringToFront();
   if (options.waitForArena !== false) await waitForArena(page);
