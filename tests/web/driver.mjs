@@ -104,3 +104,20 @@ export async function run(program, args) {
 }
 
 export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Checks `shot`, the canvas after a run that repeats, against the frame
+// zorbek-frame composes for the run of `options` (the Linux program's
+// options, as an array) at the shot's size: identical outside the panel's
+// text, the texts in their lines' boxes and colours (zorbek-frame-check).
+// The checker's complaint, or null when the two agree.
+export async function frameDifference(shot, options) {
+  const dir = temporaryDirectory();
+  const [shotFile, frameFile, textFile] = ['shot.ppm', 'frame.ppm', 'text.txt'].map((f) => path.join(dir, f));
+  writePpm(shotFile, shot);
+  const composed = await run(process.env.ZORBEK_FRAME, [process.env.ZORBEK_ART,
+                             `${shot.width}x${shot.height}`, frameFile, textFile, ...options]);
+  if (composed.status !== 0) return 'zorbek-frame: ' + composed.output;
+  const checked = await run(process.env.ZORBEK_FRAME_CHECK, [shotFile, frameFile, textFile]);
+  fs.rmSync(dir, {recursive: true, force: true});
+  return checked.status === 0 ? null : checked.output;
+}

@@ -3,14 +3,9 @@
 // the panel's text, and the panel's texts in their lines' boxes and colours
 // (zorbek-frame-check), at device pixel ratios 1, 1.25 and 2.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {canvasRgb, launchBrowser, openPage, probe, run, temporaryDirectory, writePpm} from './driver.mjs';
-
-const frameTool = process.env.ZORBEK_FRAME;
-const frameCheck = process.env.ZORBEK_FRAME_CHECK;
-const art = process.env.ZORBEK_ART;
+import {canvasRgb, frameDifference, launchBrowser, openPage, probe} from './driver.mjs';
 
 const cases = [
   {name: 'ratio 1', width: 800, height: 600, ratio: 1, scale: 1, seed: 7, ticks: 400},
@@ -38,17 +33,9 @@ for (const c of cases) {
     assert.equal(shot.width, Math.round(c.width * c.ratio));
     assert.equal(shot.height, Math.round(c.height * c.ratio));
     await page.close();
-
-    const dir = temporaryDirectory();
-    const files = ['shot.ppm', 'frame.ppm', 'text.txt'].map((f) => path.join(dir, f));
-    writePpm(files[0], shot);
     const options = ['-seed', String(c.seed), '-test-ticks', String(c.ticks),
                      '-scale', String(c.scale)];
     for (let i = 0; i < extra.length; i += 2) options.push('-' + extra[i], extra[i + 1]);
-    const composed = await run(frameTool, [art, `${shot.width}x${shot.height}`, files[1],
-                                           files[2], ...options]);
-    assert.equal(composed.status, 0, composed.output);
-    const checked = await run(frameCheck, files);
-    assert.equal(checked.status, 0, checked.output);
+    assert.equal(await frameDifference(shot, options), null);
   });
 }
