@@ -4,11 +4,33 @@
 # it ends as a screen saver does, on a key, a click or a mouse move.
 # Without a display it runs the saver on a virtual one for a few seconds,
 # saves screenshots into a folder and prints where (ZORBEK_SHOTS overrides it).
+#
+#   tools/run.sh --web [PORT]   builds the web page instead, serves it on
+#                               http://127.0.0.1:PORT/ (default 8000) and opens
+#                               it in the browser; Ctrl+C stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 tools/install-deps.sh
+
+if [ "${1:-}" = "--web" ]; then
+  port=${2:-8000}
+  cmake --preset web >/dev/null
+  cmake --build --preset web
+  address="http://127.0.0.1:$port/"
+  echo "run: the page is in $root/build/web/page (index.html opens from the file system too)"
+  echo "run: serving it on $address; Ctrl+C stops"
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/build/web/page" &
+  server=$!
+  trap 'kill $server 2>/dev/null || true' EXIT
+  sleep 0.5
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xdg-open >/dev/null; then
+    xdg-open "$address" >/dev/null 2>&1 || true
+  fi
+  wait "$server"
+  exit 0
+fi
 cmake --preset native >/dev/null
 cmake --build --preset native
 cmake --preset win32 >/dev/null
