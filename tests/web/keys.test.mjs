@@ -56,7 +56,7 @@ test('N restarts the arena with the players of the settings', async () => {
   await page.close();
 });
 
-test('F and a double click toggle full screen', async () => {
+test('F, a double click and the Full screen button toggle full screen', async () => {
   const page = await openPage(browser, 'test-ticks=0');
   const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
   await page.keyboard.press('f');
@@ -66,6 +66,10 @@ test('F and a double click toggle full screen', async () => {
   await page.mouse.click(300, 300, {clickCount: 2});
   await page.waitForFunction(() => document.fullscreenElement !== null);
   await page.mouse.click(300, 300, {clickCount: 2});
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.click('#full-screen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.click('#full-screen');
   await page.waitForFunction(() => document.fullscreenElement === null);
   assert.equal(await fullScreen(), false);
   await page.close();
