@@ -10,18 +10,21 @@ let browser;
 before(async () => (browser = await launchBrowser()));
 after(async () => browser && (await browser.close()));
 
-// The address of the tab that `press` opens, or null when none opens.
-async function tabOpenedBy(press) {
+// The address of the tab that `press` opens, or null when none opens within
+// a second.
+async function tabOpenedBy(press, expected) {
   const opened = new Promise((resolve) => {
     const seen = (target) => {
       browser.off('targetcreated', seen);
       resolve(target.url());
     };
     browser.on('targetcreated', seen);
-    pause(1500).then(() => {
-      browser.off('targetcreated', seen);
-      resolve(null);
-    });
+    if (!expected) {
+      pause(1000).then(() => {
+        browser.off('targetcreated', seen);
+        resolve(null);
+      });
+    }
   });
   await press();
   return opened;
@@ -40,7 +43,7 @@ test('Space and D open the two addresses in new tabs; with Ctrl nothing opens', 
     const address = await tabOpenedBy(async () => {
       for (const key of c.keys) await page.keyboard.down(key);
       for (const key of [...c.keys].reverse()) await page.keyboard.up(key);
-    });
+    }, c.address);
     assert.equal(address, c.address, c.keys.join('+'));
     await page.close();
   }

@@ -93,7 +93,8 @@ test('a real tab behind another stops ticking and ticks again in front', async (
   await page.waitForFunction(() => Module._zorbek_sim_time() > 5);
   const other = await page.browserContext().newPage();
   await other.bringToFront();
-  await page.waitForFunction(() => document.visibilityState === 'hidden');
+  // Polled by time: a hidden page has no animation frames to poll on.
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {polling: 50});
   const hiddenAt = await probe(page, 'sim_time');
   await pause(500);
   assert.equal(await probe(page, 'sim_time'), hiddenAt);

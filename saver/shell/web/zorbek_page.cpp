@@ -144,6 +144,7 @@ void TakeNewSize() {
     if (scale != Page.scale) {
         StopCanvasFrame();
         FreeCanvasAssets();
+        Page.scale = 0;
         if (!LoadCanvasAssets(scale)) return;
         Page.scale = scale;
         ShowSkinIcons(scale);
