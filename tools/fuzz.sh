@@ -20,7 +20,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 status=0
-for harness in settings_file command_line settings_rules program_options; do
+for harness in settings_file command_line settings_rules program_options page_parameters; do
   corpus=build/fuzz/corpus/$harness
   artifacts=build/fuzz/artifacts/$harness
   log=build/fuzz/$harness.log
