@@ -41,7 +41,7 @@ void zorbek_open_address(const char* address);
 void zorbek_show_notice(const char* text);
 void zorbek_toggle_full_screen();
 void zorbek_show_saver_mode(int32_t on);
-void zorbek_show_frames_per_second(int32_t tenths);  // below 0: not shown
+void zorbek_show_frames_per_second(int32_t tenths);
 void zorbek_show_settings(int32_t shown);
 void zorbek_set_field(const char* name, int32_t value);
 char* zorbek_field_text(const char* name);
@@ -280,12 +280,14 @@ EM_BOOL DoubleClicked(int, const EmscriptenMouseEvent*, void*) {
 
 // ---- Settings ----
 
+std::string SkinCheck(int32_t skin) { return "skin-" + std::to_string(skin); }
+
 void ShowSettingsInPanel(const SettingsRecord& settings) {
     const int32_t counts[3] = {settings.StartPlayers, settings.SkinPlayers, settings.MaxPlayers};
     for (int i = 0; i < 3; ++i) zorbek_set_field(SettingFields[i], counts[i]);
     zorbek_set_check(RestartCheck, settings.DoRestart);
     for (int32_t skin = 0; skin < SkinTotal; ++skin)
-        zorbek_set_check(("skin-" + std::to_string(skin)).c_str(), settings.SkinSelect >> skin & 1);
+        zorbek_set_check(SkinCheck(skin).c_str(), settings.SkinSelect >> skin & 1);
     // A rate below the slider's range shows at its left end.
     const int32_t rates[3] = {settings.PlayerSpawn, settings.BombSpawn, settings.WallSpawn};
     for (int i = 0; i < 3; ++i)
@@ -296,20 +298,22 @@ void ShowSettingsInPanel(const SettingsRecord& settings) {
 
 // What the panel shows, as the dialog reads it on OK: unvalidated.
 SettingsRecord SettingsInPanel() {
+    int32_t counts[3], rates[3];
+    for (int i = 0; i < 3; ++i) {
+        counts[i] =
+            static_cast<int32_t>(DialogFieldNumber(TakeText(zorbek_field_text(SettingFields[i]))));
+        rates[i] = zorbek_slider(SpawnSliders[i]);
+    }
     SettingsRecord settings{};
-    settings.StartPlayers =
-        static_cast<int32_t>(DialogFieldNumber(TakeText(zorbek_field_text("start"))));
-    settings.SkinPlayers =
-        static_cast<int32_t>(DialogFieldNumber(TakeText(zorbek_field_text("skin"))));
-    settings.MaxPlayers =
-        static_cast<int32_t>(DialogFieldNumber(TakeText(zorbek_field_text("all"))));
+    settings.StartPlayers = counts[0];
+    settings.SkinPlayers = counts[1];
+    settings.MaxPlayers = counts[2];
     settings.DoRestart = zorbek_check(RestartCheck) ? 1 : 0;
     for (int32_t skin = 0; skin < SkinTotal; ++skin)
-        if (zorbek_check(("skin-" + std::to_string(skin)).c_str()))
-            settings.SkinSelect |= 1u << skin;
-    settings.PlayerSpawn = zorbek_slider("player");
-    settings.BombSpawn = zorbek_slider("bomb");
-    settings.WallSpawn = zorbek_slider("wall");
+        if (zorbek_check(SkinCheck(skin).c_str())) settings.SkinSelect |= 1u << skin;
+    settings.PlayerSpawn = rates[0];
+    settings.BombSpawn = rates[1];
+    settings.WallSpawn = rates[2];
     return settings;
 }
 
@@ -393,7 +397,6 @@ int main() {
                                       MouseDown);
     emscripten_set_dblclick_callback("#arena", nullptr, EM_FALSE, DoubleClicked);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
-    Page.hidden = false;
     if (Page.parameters.saverMode) StartSaverMode();
     emscripten_request_animation_frame_loop(AnimationFrame, nullptr);
     return 0;
