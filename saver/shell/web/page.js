@@ -139,7 +139,7 @@ mergeInto(LibraryManager.library, {
   zorbek_show_frames_per_second__deps: ['$ZorbekPage'],
   zorbek_show_frames_per_second: function (tenths) {
     const corner = ZorbekPage.element('fps');
-    corner.hidden = tenths < 0;
+    corner.hidden = false;
     corner.textContent = 'FPS: ' + (tenths / 10).toFixed(1);
   },
 
