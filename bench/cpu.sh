@@ -37,6 +37,8 @@
 #   X server's work.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/common.sh
+. "$root/bench/common.sh"
 
 usage() {
   sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
@@ -74,7 +76,6 @@ else
   subject=$saver
 fi
 
-ticks_per_second=$(getconf CLK_TCK)
 # How long to wait for a window or a display to appear, in tenths of a second.
 appear_tries=300
 settings_section="ScreenSaver.Zorbek"
@@ -117,30 +118,12 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 counter="$work/paint_counter"
-"${CXX:-c++}" -O2 -o "$counter" "$root/bench/paint_counter.cpp" -lXdamage -lX11
-
-# CPU ticks (user + system) a process has used, 0 once it is gone.
-cpu_ticks() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
-  # The command name may hold spaces; the fields after it are fixed.
-  # shellcheck disable=SC2086
-  set -- ${stat##*) }
-  echo $((${12} + ${13}))
-}
-
-sum_ticks() {
-  local total=0 pid
-  for pid in "$@"; do total=$((total + $(cpu_ticks "$pid"))); done
-  echo "$total"
-}
+build_paint_counter "$counter"
 
 # Processes of our Wine prefix, by their environment.
 prefix_pids() {
   grep -lzx "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
 }
-
-share() { awk -v t="$1" -v hz="$ticks_per_second" -v s="$2" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
 
 start_display() {
   local size=$1
@@ -154,18 +137,9 @@ start_display() {
     xvfb_server_pid=$(cat "$session/wine-session/xvfb.pid")
     return
   fi
-  # No Wine needed: a bare display, its number chosen by the server.
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
+  # No Wine needed: a bare display.
+  start_xvfb "$size" "$work"
   xvfb_server_pid=$xvfb_pid
-  for _ in $(seq "$appear_tries"); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "cpu.sh: Xvfb did not start" >&2; exit 1; }
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
 }
 
 # Starts the subject for a population ('default' or N) and sets subject_pid
