@@ -18,12 +18,9 @@ namespace {
 constexpr size_t MostWords = 64;
 
 int32_t ReadGiven(const char* key, int32_t fallback, void* context) {
-    const ProgramOptions& options = *static_cast<const ProgramOptions*>(context);
-    for (int i = 0; i < StoredSettingCount; ++i) {
-        if (std::string(key) == SettingKeys[i] && options.settingGiven[i])
-            return options.settingValue[i];
-    }
-    return fallback;
+    int32_t value = fallback;
+    GivenSetting(*static_cast<const ProgramOptions*>(context), key, value);
+    return value;
 }
 
 }  // namespace

@@ -53,11 +53,11 @@ struct StoredAndGiven {
 
 int32_t ReadPageSetting(const char* key, int32_t fallback, void* context) {
     const StoredAndGiven& sources = *static_cast<const StoredAndGiven*>(context);
-    for (int i = 0; i < StoredSettingCount; ++i) {
-        if (std::strcmp(SettingKeys[i], key) != 0) continue;
-        if (sources.options->settingGiven[i]) return sources.options->settingValue[i];
-        return ProfileTextToInt(sources.stored[i], fallback);
-    }
+    int32_t value = fallback;
+    if (GivenSetting(*sources.options, key, value)) return value;
+    for (int i = 0; i < StoredSettingCount; ++i)
+        if (std::strcmp(SettingKeys[i], key) == 0)
+            return ProfileTextToInt(sources.stored[i], fallback);
     return fallback;
 }
 

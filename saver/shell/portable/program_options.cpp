@@ -305,12 +305,9 @@ const OptionRow* FindOption(const char* name) {
 }
 
 int32_t ReadGivenSetting(const char* key, int32_t fallback, void* context) {
-    const ProgramOptions& options = *static_cast<const ProgramOptions*>(context);
-    for (int i = 0; i < StoredSettingCount; ++i) {
-        if (std::strcmp(SettingKeys[i], key) == 0 && options.settingGiven[i])
-            return options.settingValue[i];
-    }
-    return fallback;
+    int32_t value = fallback;
+    GivenSetting(*static_cast<const ProgramOptions*>(context), key, value);
+    return value;
 }
 
 }  // namespace
@@ -367,6 +364,15 @@ const char* SettingOptionName(int setting) {
     for (const OptionRow& row : OptionRows)
         if (row.setting == setting) return row.name;
     return nullptr;
+}
+
+bool GivenSetting(const ProgramOptions& options, const char* key, int32_t& value) {
+    for (int i = 0; i < StoredSettingCount; ++i) {
+        if (std::strcmp(SettingKeys[i], key) != 0 || !options.settingGiven[i]) continue;
+        value = options.settingValue[i];
+        return true;
+    }
+    return false;
 }
 
 bool ParseWindowId(const char* text, uint32_t& id, std::string& problem) {

@@ -62,6 +62,10 @@ const char* SettingOptionName(int setting);
 // False with what is wrong with `text` in `problem`.
 bool ParseWindowId(const char* text, uint32_t& id, std::string& problem);
 
+// The value the options give the setting stored as `key`; false when they
+// give it none.
+bool GivenSetting(const ProgramOptions& options, const char* key, int32_t& value);
+
 // Fills Settings from the options given and the defaults for a drawing area of
 // width x height, by the same rules as a settings file.
 void FillProgramSettings(const ProgramOptions& options, int32_t width, int32_t height);
