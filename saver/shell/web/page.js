@@ -146,8 +146,16 @@ mergeInto(LibraryManager.library, {
   zorbek_show_settings__deps: ['$ZorbekPage'],
   zorbek_show_settings: function (shown) {
     const panel = ZorbekPage.element('settings');
-    if (shown && !panel.open) panel.showModal();
-    if (!shown && panel.open) panel.close();
+    // A browser without dialogs of its own shows the panel as a plain box.
+    const open = panel.hasAttribute('open');
+    if (shown && !open) {
+      if (panel.showModal) panel.showModal();
+      else panel.setAttribute('open', '');
+    }
+    if (!shown && open) {
+      if (panel.close) panel.close();
+      else panel.removeAttribute('open');
+    }
   },
 
   zorbek_set_field__deps: ['$ZorbekPage'],
