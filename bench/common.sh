@@ -7,6 +7,7 @@
 #   start_xvfb WxH DIR         Xvfb of 24 bits on a free display, its log in DIR;
 #                              sets xvfb_pid and exports DISPLAY
 #   build_paint_counter FILE   bench/paint_counter.cpp built with the host compiler
+#   usage                      the comment at the top of the benchmark, then exit 2
 
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ticks_per_second=$(getconf CLK_TCK)
@@ -46,4 +47,10 @@ start_xvfb() {
 
 build_paint_counter() {
   "${CXX:-c++}" -O2 -o "$1" "$bench_dir/paint_counter.cpp" -lXdamage -lX11
+}
+
+# The comment at the top of the benchmark that sourced this, as its usage.
+usage() {
+  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+  exit 2
 }

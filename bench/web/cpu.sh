@@ -52,11 +52,6 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=bench/common.sh
 . "$root/bench/common.sh"
 
-usage() {
-  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
-  exit 2
-}
-
 warmup=5
 measure=30
 screen=1920x1080

@@ -17,22 +17,10 @@ namespace {
 
 constexpr size_t MostWords = 64;
 
-int32_t ReadGiven(const char* key, int32_t fallback, void* context) {
-    int32_t value = fallback;
-    GivenSetting(*static_cast<const ProgramOptions*>(context), key, value);
-    return value;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> words(1);
-    for (size_t i = 0; i < size && words.size() <= MostWords; ++i) {
-        if (data[i] == '\0')
-            words.emplace_back();
-        else
-            words.back().push_back(static_cast<char>(data[i]));
-    }
+    const std::vector<std::string> words = WordsOf(data, size, MostWords);
     PageParameters page;
     for (size_t i = 0; i + 1 < words.size(); i += 2) {
         const size_t before = page.notices.size();
@@ -44,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The settings from the parameters alone follow the rules ...
-    LoggedReader reader{ReadGiven, &page.options, {}};
+    LoggedReader reader{ReadGivenSetting, &page.options, {}};
     FillAndCheckSettings(800, 600, reader);
     const SettingsRecord fromOptions = Settings;
     // ... and the page fills the same with nothing stored.

@@ -50,15 +50,6 @@ bool ParseWords(std::vector<std::string> words, ProgramOptions& options, std::st
     return ParseProgramOptions(static_cast<int>(argv.size()), argv.data(), options, error);
 }
 
-int32_t ReadGiven(const char* key, int32_t fallback, void* context) {
-    const ProgramOptions& options = *static_cast<const ProgramOptions*>(context);
-    for (int i = 0; i < StoredSettingCount; ++i) {
-        if (std::string(key) == SettingKeys[i] && options.settingGiven[i])
-            return options.settingValue[i];
-    }
-    return fallback;
-}
-
 void CheckFirstWordAsNumber(const std::string& word) {
     bool negative = false;
     uint64_t magnitude = 0;
@@ -87,13 +78,7 @@ void CheckFirstWordAsNumber(const std::string& word) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> words(1);
-    for (size_t i = 0; i < size && words.size() <= MostWords; ++i) {
-        if (data[i] == '\0')
-            words.emplace_back();
-        else
-            words.back().push_back(static_cast<char>(data[i]));
-    }
+    const std::vector<std::string> words = WordsOf(data, size, MostWords);
     CheckFirstWordAsNumber(words.front());
 
     ProgramOptions options;
@@ -103,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(error.empty());
-    LoggedReader reader{ReadGiven, &options, {}};
+    LoggedReader reader{ReadGivenSetting, &options, {}};
     FillAndCheckSettings(800, 600, reader);
     return 0;
 }

@@ -304,12 +304,6 @@ const OptionRow* FindOption(const char* name) {
     return nullptr;
 }
 
-int32_t ReadGivenSetting(const char* key, int32_t fallback, void* context) {
-    int32_t value = fallback;
-    GivenSetting(*static_cast<const ProgramOptions*>(context), key, value);
-    return value;
-}
-
 }  // namespace
 
 bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions& options,
@@ -373,6 +367,12 @@ bool GivenSetting(const ProgramOptions& options, const char* key, int32_t& value
         return true;
     }
     return false;
+}
+
+int32_t ReadGivenSetting(const char* key, int32_t fallback, void* context) {
+    int32_t value = fallback;
+    GivenSetting(*static_cast<const ProgramOptions*>(context), key, value);
+    return value;
 }
 
 bool ParseWindowId(const char* text, uint32_t& id, std::string& problem) {

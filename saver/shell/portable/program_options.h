@@ -65,6 +65,9 @@ bool ParseWindowId(const char* text, uint32_t& id, std::string& problem);
 // The value the options give the setting stored as `key`; false when they
 // give it none.
 bool GivenSetting(const ProgramOptions& options, const char* key, int32_t& value);
+// A SettingReader over the ProgramOptions passed as context: the value given,
+// else `fallback`.
+int32_t ReadGivenSetting(const char* key, int32_t fallback, void* context);
 
 // Fills Settings from the options given and the defaults for a drawing area of
 // width x height, by the same rules as a settings file.
