@@ -42,9 +42,11 @@ function frameTimes(start, rate, seconds) {
 
 async function drivenPage() {
   const page = await openPage(browser, 'seed=1', {beforeLoad: driveFrames, waitForArena: false});
-  await page.waitForFunction(() => window.Module && Module._zorbek_sim_time);
-  // The first frame takes the canvas's size and starts the arena.
-  await page.waitForFunction(() => (frames([1000]), Module._zorbek_frames_shown() > 0));
+  // Polled by time: the page's animation frames are the test's now.
+  await page.waitForFunction(() => window.Module && Module._zorbek_sim_time, {polling: 10});
+  // The first frame that comes after the canvas's size starts the arena.
+  await page.waitForFunction(() => (frames([1000]), Module._zorbek_frames_shown() > 0),
+                             {polling: 10});
   return page;
 }
 
