@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's pictures of the display scale: one run that repeats (-seed,
+# The pictures of the display scale in docs/windows.md: one run that repeats (-seed,
 # and a test option that holds the World still after its ticks) shown at
 # scale 1 on a 1024 x 768 screen and at scale 2 on a 2048 x 1536 one, the
 # same arena of 1024 x 768 logical pixels, by the Linux program on Xvfb.
