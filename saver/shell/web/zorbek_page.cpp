@@ -22,6 +22,7 @@
 #include "render/portable/info_panel.h"
 #include "render/web/canvas_frame.h"
 #include "shell/portable/ending_input.h"
+#include "shell/portable/frame_rate.h"
 #include "shell/portable/page_parameters.h"
 #include "shell/portable/settings_dialog.h"
 #include "sim/clock.h"
@@ -60,7 +61,6 @@ constexpr double TickMilliseconds = 20;
 // After a stall (a busy machine, a debugger) at most this many ticks are
 // caught up at once, then the clock starts again from now.
 constexpr int MostCaughtUpTicks = 4;
-constexpr double FramesPerSecondPeriod = 1000;
 constexpr int32_t SpawnSliderLeast = 0, SpawnSliderMost = 100;
 
 // The settings panel's controls, in the order of the stored keys.
@@ -84,8 +84,7 @@ struct PageState {
     bool saverMode = false;
     bool pointerKnown = false;  // where the pointer was when the saver mode started
     int32_t pointerX = 0, pointerY = 0;
-    int framesCounted = 0;
-    double countStart = 0;
+    FrameRate frameRate;
     uint32_t framesShown = 0;  // since the page started
 };
 
@@ -178,15 +177,10 @@ void RunDueTicks(double time) {
     if (time >= Page.nextTickAt) Page.nextTickAt = time + TickMilliseconds;
 }
 
-void CountFrame(double time) {
+void CountFrameShown(double time) {
     if (!Page.parameters.options.showFramesPerSecond) return;
-    ++Page.framesCounted;
-    if (Page.countStart == 0) Page.countStart = time;
-    if (time - Page.countStart < FramesPerSecondPeriod) return;
-    const double rate = Page.framesCounted * 1000.0 / (time - Page.countStart);
-    zorbek_show_frames_per_second(static_cast<int32_t>(rate * 10 + 0.5));
-    Page.framesCounted = 0;
-    Page.countStart = time;
+    if (CountFrame(Page.frameRate, time / 1000))
+        zorbek_show_frames_per_second(static_cast<int32_t>(Page.frameRate.perSecond * 10 + 0.5));
 }
 
 EM_BOOL AnimationFrame(double time, void*) {
@@ -200,7 +194,7 @@ EM_BOOL AnimationFrame(double time, void*) {
         Page.frameOwed = false;
         ShowCanvasFrame(WallClockSeconds());
         ++Page.framesShown;
-        CountFrame(time);
+        CountFrameShown(time);
     }
     return EM_TRUE;
 }

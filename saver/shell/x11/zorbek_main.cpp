@@ -21,6 +21,7 @@
 #include "render/portable/info_panel.h"
 #include "render/x11/arena_frame.h"
 #include "render/x11/frame_image.h"
+#include "shell/portable/frame_rate.h"
 #include "shell/portable/program_options.h"
 #include "shell/x11/desktop_dpi.h"
 #include "sim/clock.h"
@@ -38,7 +39,6 @@ constexpr int ExitUsage = 2;
 constexpr int ExitFailure = 1;
 constexpr int DesktopWindowWidth = 1024;
 constexpr int DesktopWindowHeight = 768;
-constexpr int64_t FramesPerSecondPeriod = NanosecondsPerSecond;  // how often the count is read
 
 volatile sig_atomic_t StopAsked = 0;
 void AskStop(int) { StopAsked = 1; }
@@ -66,9 +66,7 @@ struct RunState {
     int32_t newWidth, newHeight;
     bool exposureSkipped;  // an Expose came while a new size was pending
     bool windowGone;
-    int framesCounted;
-    int64_t countStart;
-    double framesPerSecond;
+    FrameRate frameRate;
 };
 
 RunState Run;
@@ -101,6 +99,10 @@ int64_t MonotonicNanoseconds() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec;
+}
+
+double MonotonicSeconds() {
+    return static_cast<double>(MonotonicNanoseconds()) / NanosecondsPerSecond;
 }
 
 // The daemon names its window in XSCREENSAVER_WINDOW; outside it the real
@@ -241,17 +243,10 @@ void ShowFrame(Display* display, const ProgramOptions& options) {
     // Over the damage, and from this frame's pixels: never stale.
     Run.cornerShown = options.showFramesPerSecond &&
                       DrawFramesPerSecond(display, Run.host.visual, Run.host.depth, Run.frame,
-                                          Run.framesPerSecond, Run.corner);
+                                          Run.frameRate.perSecond, Run.corner);
     if (Run.cornerShown) PresentCorner(display);
     XFlush(display);
-    ++Run.framesCounted;
-    const int64_t now = MonotonicNanoseconds();
-    if (now - Run.countStart >= FramesPerSecondPeriod) {
-        Run.framesPerSecond = Run.framesCounted * static_cast<double>(NanosecondsPerSecond) /
-                              static_cast<double>(now - Run.countStart);
-        Run.framesCounted = 0;
-        Run.countStart = now;
-    }
+    CountFrame(Run.frameRate, MonotonicSeconds());
 }
 
 // A frame image of the window's size with the composer started on it; none
@@ -431,7 +426,7 @@ void StartArena(Display* display, const ProgramOptions& options) {
     SeedProgramRandom(options);
     StartProgramArena(options, Run.host.width / Run.scale, Run.host.height / Run.scale);
     MakeFrameImage(display);
-    Run.countStart = MonotonicNanoseconds();
+    StartFrameRate(Run.frameRate, MonotonicSeconds());
 }
 
 // A new arena and frame image for the window's new size, as a new saver on a
